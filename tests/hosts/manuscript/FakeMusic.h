@@ -71,6 +71,9 @@ public:
     int diatonicTransposition = 0;
     int chromaticTransposition = 0;
     bool hasKeySignatureOrTuning = true;
+    // The open strings' pitches, lowest first, of a string instrument
+    // (InstrumentType.PitchOfNthString); none for any other.
+    std::vector<int> strings;
 };
 
 /** Whether the score plays, and where the playback line stands. */

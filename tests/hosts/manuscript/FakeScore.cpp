@@ -182,10 +182,16 @@ namespace
     }
 } // namespace
 
+std::vector<Value> barObjectsInOrder (Host& host, FakeBar& bar)
+{
+    return barObjectsByPosition (host, bar);
+}
+
 FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
 {
     auto gf = std::make_shared<FakeGuitarFrame>();
     gf->position = position;
+    gf->bar = weak_from_this();
     guitarFrames.push_back (gf);
     return *gf;
 }
@@ -590,5 +596,8 @@ void registerScoreTypes (TypeRegistry& types)
     registerScorePartTypes (types);
     registerTempoTypes (types);
     registerLineTypes (types);
+    registerWritingTypes (types);
+    registerScoreMethodTypes (types);
+    registerSibeliusMethodTypes (types);
 }
 } // namespace manuscript

@@ -56,6 +56,18 @@ public:
     int chromaticRoot = 48, diatonicRoot = 28, chromaticBass = 48, diatonicBass = 28;
     juce::StringArray suffixes;
     std::vector<int> closePitches;
+    std::weak_ptr<FakeBar> bar;
+    // Its chord diagram: the strings' open pitches lowest first (a guitar's
+    // unless the test gives others), the fret each string is held at (-1
+    // not played, 0 open; none given: no string played), and its barres.
+    std::vector<int> tuning { 40, 45, 50, 55, 59, 64 };
+    std::vector<int> frets;
+    struct Barre
+    {
+        int fret = 1;
+        int fromString = 1, toString = 6; // strings counted from 1, the lowest
+    };
+    std::vector<Barre> barres;
 };
 
 /** A note: position and duration in ticks, MIDI pitch and diatonic pitch.
@@ -113,6 +125,26 @@ public:
     bool selected = false;
     bool hidden = false;
     int voice = 1; // 1 to 4, or 48 for every voice
+    // A comment's: who it is signed by, and whether it shows open.
+    juce::String author;
+    bool maximized = false;
+};
+
+/** A scale diagram of a fretted instrument in a bar: its strings' open
+    pitches lowest first, and the dots on each string (a fret, a finger and
+    a symbol each), as the test gives them. */
+class FakeGuitarScaleDiagram : public FakeBarObject
+{
+public:
+    FakeGuitarScaleDiagram() { type = "GuitarScaleDiagram"; }
+    struct Dot
+    {
+        int fret = 0;
+        int finger = 0;
+        int symbol = 0;
+    };
+    std::vector<int> tuning { 40, 45, 50, 55, 59, 64 };
+    std::vector<std::vector<Dot>> dots; // by string, the lowest first
 };
 
 /** A line of a bar: a slur, a hairpin, a glissando, an octave line, a trill
@@ -204,6 +236,8 @@ public:
     int beam = 0;
     int stemweight = 0;
     int crossStaff = 0;
+    // NoteRest.SetArticulation: bit n for the articulation numbered n (0 to 15).
+    int articulations = 0;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -269,6 +303,24 @@ public:
     std::weak_ptr<FakeBar> bar;
     // Charts in dynamic parts: whether ShowInParts was asked.
     bool shownInParts = false;
+    // Placed on a blank page before its bar (Bar.AddGraphicToBlankPage):
+    // that page, counted from 1; 0 in the bar's music.
+    int blankPage = 0;
+};
+
+/** A change of the page numbers where a bar starts (Bar.AddPageNumber): the
+    number the page takes, its format (0: numerals, the only one modelled),
+    whether the number is hidden (HideOrShow) and whether only the format
+    changes, and the blank page it stands on (0: the bar's own page). */
+class FakePageNumberChange : public HostModel
+{
+public:
+    std::weak_ptr<FakeBar> bar;
+    int pageNumber = 1;
+    int format = 0;
+    int hideOrShow = 0;
+    bool formatChangeOnly = false;
+    int blankPage = 0;
 };
 
 /** A bar of a staff: its number (1 for the first), its length in ticks, the
@@ -355,6 +407,12 @@ public:
 
     // Tempo lines of the system staff's bars, in the order added.
     std::vector<std::shared_ptr<FakeRitardLine>> ritardLines;
+
+    // Live Tempo's tap points in the bar, by position; the bar's page number
+    // change, if any; the texts put on the blank pages before it.
+    std::vector<int> tapPoints;
+    std::shared_ptr<FakePageNumberChange> pageNumberChange;
+    std::vector<std::shared_ptr<FakeText>> blankPageTexts;
     FakeRitardLine& addRitardLine (int position, int duration, double endTempo, const juce::String& styleAsText = "rit.");
 };
 
@@ -380,6 +438,15 @@ public:
     int numStavesInSameInstrument = 1;
     bool small = false;
     juce::String initialStyleId;
+    // Staff.SetSound and SetSoundID: the sound id it plays with (empty: its
+    // instrument's); the changes of sound along it (SoundInfo.CreateAt), by place.
+    juce::String soundId;
+    struct SoundChange
+    {
+        int bar = 1, position = 0;
+        juce::String soundId;
+    };
+    std::vector<SoundChange> soundChanges;
 };
 
 /** A dynamic part: the full score (the first part, holding every staff) or
@@ -420,6 +487,23 @@ public:
     double pageTopMargin = 15.0, pageBottomMargin = 15.0, pageLeftMargin = 15.0, pageRightMargin = 15.0;
     double rightPageLeftMargin = 15.0, rightPageRightMargin = 15.0;
     double spacesBetweenStaves = 9.0, spacesBetweenSystems = 13.0;
+};
+
+/** A comment on a version of the score, and a version the score keeps
+    (Score.GetVersions): its name, its comments, whether it is open in a
+    window, and the score as it stood when the version was made. */
+class FakeVersionComment : public HostModel
+{
+public:
+    juce::String text, userName, timeStamp;
+};
+class FakeVersion : public HostModel
+{
+public:
+    juce::String name;
+    std::vector<std::shared_ptr<FakeVersionComment>> comments;
+    bool isOpen = false;
+    std::shared_ptr<FakeScore> snapshot;
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
@@ -553,6 +637,22 @@ public:
     juce::String partName, subtitle, composer, arranger, dedication;
     bool showMultiRests = false;
     juce::StringArray savedFiles;
+
+    // The versions it keeps, oldest first; the text styles renamed (by
+    // their id, to the name they show); the staves that show the system's
+    // objects (by number, from the top: the first staff unless changed) and
+    // whether they show below the bottom staff too; the house style files
+    // applied, in order.
+    std::vector<std::shared_ptr<FakeVersion>> versions;
+    std::map<juce::String, juce::String> renamedTextStyles;
+    std::vector<int> stavesShowingSystemObjects { 1 };
+    bool systemObjectsBelowBottomStaff = false;
+    juce::StringArray appliedStyles;
+
+    /** The staff, the bar and the position a tick from the start of the
+        staff falls in (Staff.AddNote and its kin count from there); throws
+        ScriptError naming `where` for a tick past the staff's end. */
+    std::pair<std::shared_ptr<FakeBar>, int> barAtTick (const FakeStaff& staff, int tick, const juce::String& where) const;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
@@ -593,6 +693,15 @@ void registerLineTypes (TypeRegistry& types);
     bar, type, Select, Delete), added to the type of that name. */
 ObjectType& registerBarObjectMembers (TypeRegistry& types, const juce::String& name);
 
+/** The bar's objects as Bar.NthBarObject counts them, in that order. */
+std::vector<Value> barObjectsInOrder (Host& host, FakeBar& bar);
+
+/** Gives every type whose kind extends BarObject in the host model the
+    methods a bar object has that it does not model itself (voices, passes,
+    neighbours, showing and layout; FakeBarItems.cpp), whatever model
+    stands behind it. Called once every type is registered. */
+void completeBarObjectTypes (TypeRegistry& types);
+
 /** The bar's symbols, time signatures, barlines and key signatures of the
     walk's type ("" and "BarObject" take them all), appended to found. */
 void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
@@ -612,6 +721,40 @@ void registerCommandTypes (TypeRegistry& types);
     fields, system texts, bar gaps (part of registerScoreTypes; registered
     last, since it extends the types registered before it). */
 void registerScorePartTypes (TypeRegistry& types);
+
+/** The name of a chord of these MIDI pitches, as a chord symbol shows it
+    ("C", "Am7", "F#dim"; its root the lowest pitch that makes a chord the
+    stand-in names: a major, minor, diminished or augmented triad, a
+    suspended fourth, or one of those with a sixth or a seventh), or empty
+    for pitches it names no chord of. */
+juce::String chordNameOf (const std::vector<int>& pitches);
+
+/** The MIDI pitches of a chord symbol's chord in close position from its
+    root at or above middle C ("Am7": 69 72 76 79); empty for a symbol the
+    stand-in does not read. The root and bass of a chord symbol by name
+    ("Bb/D": 70 and 62), -1 for none. */
+std::vector<int> chordPitchesOf (const juce::String& name);
+std::pair<int, int> chordRootAndBass (const juce::String& name);
+
+/** Registers the members that write music beyond notes and texts (tuplets,
+    grace notes, articulations, lyrics, marks, comments, bar rests, page
+    numbers, clearing and deleting bars; FakeBarWriting.cpp), those of the
+    score, the selection and their lists (FakeScoreMethods.cpp), and those
+    of the Sibelius object, files, folders and plug-ins beyond the rest
+    (SibeliusMethods.cpp); part of registerScoreTypes. */
+void registerWritingTypes (TypeRegistry& types);
+/** The earlier versions of Sibelius a score is saved as (Score.SaveAsSibelius...,
+    Sibelius.EarlierVersionNames): each one's name and the id
+    Sibelius.EarlierVersionIdFromName gives it ("Sibelius 7.5", "7_5"). */
+const std::vector<std::pair<juce::String, juce::String>>& earlierScoreVersions();
+void registerScoreMethodTypes (TypeRegistry& types);
+void registerSibeliusMethodTypes (TypeRegistry& types);
+
+/** Score.CreateInstrument...(style [, change names [, full name [, short
+    name]]]): a staff below the others, or above them, with that style,
+    named as given when the names are to change (where Sibelius's score
+    order would put it is not modelled). */
+FakeStaff& createInstrument (FakeScore& score, const std::vector<Value>& args, bool atTop, const char* where);
 
 /** Score.SaveAs with 'SIBL': writes a marker file at the full path, makes it
     the score's file and answers whether it was written. */

@@ -17,10 +17,6 @@ struct PluginListModel : HostModel
 {
 };
 
-struct InstalledPluginModel : HostModel
-{
-    Host::InstalledPlugin plugin;
-};
 
 } // namespace
 
@@ -105,23 +101,17 @@ void registerCommandTypes (TypeRegistry& types)
             for (const auto& plugin : host.installedPlugins)
             {
                 auto model = std::make_shared<InstalledPluginModel>();
-                model->plugin = plugin;
+                model->menuName = plugin.menuName;
+                model->fileName = plugin.fileName;
                 found.push_back (host.getTypes().wrap ("Plugin", model));
             }
             return found; });
+    // A plug-in's File names its file (SibeliusMethods.cpp has a file's members).
     types.add ("Plugin")
         .property<InstalledPluginModel> ("Name", [] (Host&, InstalledPluginModel& p)
-                                         { return Value::text (p.plugin.menuName); })
+                                         { return Value::text (p.menuName); })
         .property<InstalledPluginModel> ("File", [] (Host& host, InstalledPluginModel& p)
-                                         {
-            auto model = std::make_shared<InstalledPluginModel>();
-            model->plugin = p.plugin;
-            return host.getTypes().wrap ("File", model); });
-    types.add ("File")
-        .property<InstalledPluginModel> ("NameNoPath", [] (Host&, InstalledPluginModel& p)
-                                         { return Value::text (p.plugin.fileName.upToLastOccurrenceOf (".", false, false)); })
-        .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
-                                         { return Value::text (p.plugin.fileName); });
+                                         { return host.getTypes().wrap ("File", std::make_shared<FileModel> (p.fileName)); });
 
     // The fields the assistant's developer read dumps of each selected object
     // (a note rest's Hidden and Dy are the glissando writer's, in

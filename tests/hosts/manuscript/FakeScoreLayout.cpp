@@ -149,6 +149,60 @@ void registerLayoutTypes (TypeRegistry& types)
                     found.push_back (host.getTypes().wrap (l.brackets ? "Bracket" : "Barline", group));
                 return found; });
 
+    // (top staff, bottom staff) and (type, top staff, bottom staff): a group
+    // over those staves, after the others; the nth counted from 0.
+    const auto range = [] (FakeScore& score, const Value& topArg, const Value& bottomArg, const char* where)
+    {
+        const auto top = (int) ops::toInteger (topArg, where), bottom = (int) ops::toInteger (bottomArg, where);
+        if (top < 1 || bottom < top || bottom > (int) score.staves.size())
+            throw ScriptError (juce::String (where) + ": staves " + juce::String (top) + " to " + juce::String (bottom) + " are not in the score");
+        auto group = std::make_shared<FakeStaffGroup>();
+        group->topStaveNum = top;
+        group->bottomStaveNum = bottom;
+        return group;
+    };
+    const auto deleteNth = [] (std::vector<std::shared_ptr<FakeStaffGroup>>& groups, const Value& v, const char* where)
+    {
+        const auto n = (int) ops::toInteger (v, where);
+        if (n < 0 || n >= (int) groups.size())
+            throw ScriptError (juce::String (where) + ": there is no group " + juce::String (n) + " of " + juce::String ((int) groups.size()));
+        groups.erase (groups.begin() + n);
+    };
+    types.add ("Barlines")
+        .property<GroupListModel> ("NumChildren", [] (Host&, GroupListModel& l)
+                                   { return Value::integer ((int64_t) lockScore (l.score)->barlineGroups.size()); })
+        .method<GroupListModel> ("AddBarline", 2, 2, [range] (Host&, GroupListModel& l, Args& args)
+                                 {
+            const auto score = lockScore (l.score);
+            score->barlineGroups.push_back (range (*score, args[0], args[1], "Barlines.AddBarline"));
+            return Value(); })
+        .method<GroupListModel> ("ClearAll", 0, 0, [] (Host&, GroupListModel& l, Args&)
+                                 {
+            lockScore (l.score)->barlineGroups.clear();
+            return Value(); })
+        .method<GroupListModel> ("DeleteNthBarline", 1, 1, [deleteNth] (Host&, GroupListModel& l, Args& args)
+                                 {
+            deleteNth (lockScore (l.score)->barlineGroups, args[0], "Barlines.DeleteNthBarline");
+            return Value(); });
+    types.add ("BracketsAndBraces")
+        .property<GroupListModel> ("NumChildren", [] (Host&, GroupListModel& l)
+                                   { return Value::integer ((int64_t) lockScore (l.score)->brackets.size()); })
+        .method<GroupListModel> ("AddBracket", 3, 3, [range] (Host& host, GroupListModel& l, Args& args)
+                                 {
+            const auto score = lockScore (l.score);
+            auto bracket = range (*score, args[1], args[2], "BracketsAndBraces.AddBracket");
+            bracket->bracketType = (int) ops::toInteger (args[0], "BracketsAndBraces.AddBracket");
+            score->brackets.push_back (bracket);
+            return host.getTypes().wrap ("Bracket", bracket); })
+        .method<GroupListModel> ("ClearAll", 0, 0, [] (Host&, GroupListModel& l, Args&)
+                                 {
+            lockScore (l.score)->brackets.clear();
+            return Value(); })
+        .method<GroupListModel> ("DeleteNthBracket", 1, 1, [deleteNth] (Host&, GroupListModel& l, Args& args)
+                                 {
+            deleteNth (lockScore (l.score)->brackets, args[0], "BracketsAndBraces.DeleteNthBracket");
+            return Value(); });
+
     for (const auto* groupType : { "Barline", "Bracket" })
         types.add (groupType)
             .property<FakeStaffGroup> ("TopStaveNum", [] (Host&, FakeStaffGroup& g)

@@ -19,10 +19,58 @@ namespace
     }
 
     // A list of simple holders that ask the model for one small object each.
+    // A place of a staff and the sound it plays there: the staff's latest
+    // sound change at or before it, else the staff's own sound.
     struct SoundInfoModel : HostModel
     {
         juce::String soundSetName;
+        std::weak_ptr<FakeStaff> staff;
+        int bar = 1, position = 0, nthRepeat = 1;
+
+        bool before (const FakeStaff::SoundChange& c) const { return c.bar < bar || (c.bar == bar && c.position <= position); }
+
+        juce::String soundId() const
+        {
+            const auto s = staff.lock();
+            if (s == nullptr)
+                return {};
+            juce::String id = s->soundId;
+            for (const auto& change : s->soundChanges)
+                if (before (change))
+                    id = change.soundId;
+            return id;
+        }
+
+        int changeIndex() const
+        {
+            if (const auto s = staff.lock())
+                for (size_t i = 0; i < s->soundChanges.size(); ++i)
+                    if (s->soundChanges[i].bar == bar && s->soundChanges[i].position == position)
+                        return (int) i;
+            return -1;
+        }
     };
+
+    // (bar [, position [, nth repeat]]) of a SoundInfo's CreateAt and MoveTo;
+    // what is left out stays where the info stands.
+    void placeInfo (SoundInfoModel& info, const std::vector<Value>& args, const char* where)
+    {
+        if (args.size() > 0)
+            info.bar = (int) ops::toInteger (args[0], where);
+        if (args.size() > 1)
+            info.position = (int) ops::toInteger (args[1], where);
+        if (args.size() > 2)
+            info.nthRepeat = (int) ops::toInteger (args[2], where);
+        const auto staff = info.staff.lock();
+        if (staff == nullptr || info.bar < 1 || info.bar > (int) staff->bars.size() || info.position < 0)
+            throw ScriptError (juce::String (where) + ": bar " + juce::String (info.bar) + " position " + juce::String (info.position) + " is not in the staff");
+    }
+
+    void sortChanges (FakeStaff& staff)
+    {
+        std::stable_sort (staff.soundChanges.begin(), staff.soundChanges.end(), [] (const auto& a, const auto& b)
+                          { return a.bar < b.bar || (a.bar == b.bar && a.position < b.position); });
+    }
     struct HitPointListModel : HostModel
     {
         std::weak_ptr<FakeScore> score;
@@ -256,10 +304,16 @@ void registerScoreObjectTypes (TypeRegistry& types)
             { return Value::integer (s.muteMode); },
             [] (Host&, FakeStaff& s, const Value& v)
             { s.muteMode = integerArg (v, "Staff.MuteMode"); })
-        .method<FakeStaff> ("SoundInfoAtPosition", 2, 2, [] (Host& host, FakeStaff& s, Args&)
+        .method<FakeStaff> ("SoundInfoAtPosition", 2, 2, [] (Host& host, FakeStaff& s, Args& args)
                             {
             auto info = std::make_shared<SoundInfoModel>();
             info->soundSetName = s.soundSet;
+            if (const auto& score = host.getActiveScore())
+                for (const auto& staff : score->stavesSystemFirst())
+                    if (staff.get() == &s)
+                        info->staff = staff;
+            info->bar = integerArg (args[0], "Staff.SoundInfoAtPosition");
+            info->position = integerArg (args[1], "Staff.SoundInfoAtPosition");
             return host.getTypes().wrap ("SoundInfo", info); })
         ;
     types.add ("SystemStaff")
@@ -277,7 +331,78 @@ void registerScoreObjectTypes (TypeRegistry& types)
 
     types.add ("SoundInfo")
         .property<SoundInfoModel> ("SoundSetName", [] (Host&, SoundInfoModel& i)
-                                   { return Value::text (i.soundSetName); });
+                                   { return Value::text (i.soundSetName); })
+        .property<SoundInfoModel> ("BarNum", [] (Host&, SoundInfoModel& i)
+                                   { return Value::integer (i.bar); })
+        .property<SoundInfoModel> (
+            "Position", [] (Host&, SoundInfoModel& i)
+            { return Value::integer (i.position); },
+            [] (Host&, SoundInfoModel& i, const Value& v)
+            { i.position = integerArg (v, "SoundInfo.Position"); })
+        .property<SoundInfoModel> (
+            "NthRepeat", [] (Host&, SoundInfoModel& i)
+            { return Value::integer (i.nthRepeat); },
+            [] (Host&, SoundInfoModel& i, const Value& v)
+            { i.nthRepeat = integerArg (v, "SoundInfo.NthRepeat"); })
+        .property<SoundInfoModel> ("StaveNum", [] (Host&, SoundInfoModel& i)
+                                   {
+            const auto staff = i.staff.lock();
+            return Value::integer (staff != nullptr ? staff->staffNum : 0); })
+        .property<SoundInfoModel> ("RequestedSoundId", [] (Host&, SoundInfoModel& i)
+                                   { return Value::text (i.soundId()); })
+        .property<SoundInfoModel> ("ActualSoundId", [] (Host&, SoundInfoModel& i)
+                                   { return Value::text (i.soundId()); })
+        .property<SoundInfoModel> ("SoundChangeIndex", [] (Host&, SoundInfoModel& i)
+                                   { return Value::integer (i.changeIndex()); })
+        .method<SoundInfoModel> ("Clone", 0, 0, [] (Host& host, SoundInfoModel& i, Args&)
+                                 { return host.getTypes().wrap ("SoundInfo", std::make_shared<SoundInfoModel> (i)); })
+        .method<SoundInfoModel> ("CreateAt", 0, 3, [] (Host&, SoundInfoModel& i, Args& args)
+                                 {
+            // A change to the sound the info plays, at its place or the one given.
+            const auto sound = i.soundId();
+            placeInfo (i, args, "SoundInfo.CreateAt");
+            const auto staff = i.staff.lock();
+            if (const auto at = i.changeIndex(); at >= 0)
+                staff->soundChanges[(size_t) at].soundId = sound;
+            else
+                staff->soundChanges.push_back ({ i.bar, i.position, sound });
+            sortChanges (*staff);
+            return Value(); })
+        .method<SoundInfoModel> ("MoveTo", 0, 3, [] (Host&, SoundInfoModel& i, Args& args)
+                                 {
+            // The change the info stands on moves with it.
+            const auto at = i.changeIndex();
+            placeInfo (i, args, "SoundInfo.MoveTo");
+            const auto staff = i.staff.lock();
+            if (at >= 0)
+            {
+                staff->soundChanges[(size_t) at].bar = i.bar;
+                staff->soundChanges[(size_t) at].position = i.position;
+                sortChanges (*staff);
+            }
+            return Value(); })
+        .method<SoundInfoModel> ("MoveToNext", 0, 0, [] (Host&, SoundInfoModel& i, Args&)
+                                 {
+            if (const auto staff = i.staff.lock())
+                for (const auto& change : staff->soundChanges)
+                    if (! i.before (change))
+                    {
+                        i.bar = change.bar;
+                        i.position = change.position;
+                        return Value::boolean (true);
+                    }
+            return Value::boolean (false); })
+        .method<SoundInfoModel> ("MoveToPrevious", 0, 0, [] (Host&, SoundInfoModel& i, Args&)
+                                 {
+            if (const auto staff = i.staff.lock())
+                for (auto change = staff->soundChanges.rbegin(); change != staff->soundChanges.rend(); ++change)
+                    if (change->bar < i.bar || (change->bar == i.bar && change->position < i.position))
+                    {
+                        i.bar = change->bar;
+                        i.position = change->position;
+                        return Value::boolean (true);
+                    }
+            return Value::boolean (false); });
     // A time signature's members are with the other bar objects'.
 
     types.add ("Bar")
@@ -370,6 +495,24 @@ void registerScoreObjectTypes (TypeRegistry& types)
                                     {
             scoreOf (l.score)->hitPoints.clear();
             return Value(); })
+        .method<HitPointListModel> ("Remove", 1, 1, [] (Host&, HitPointListModel& l, Args& args)
+                                    {
+            // The hit point of that index, counted from 0 in time order.
+            auto& list = scoreOf (l.score)->hitPoints;
+            const auto n = integerArg (args[0], "HitPointList.Remove");
+            if (n < 0 || n >= (int) list.size())
+                throw ScriptError ("HitPointList.Remove: there is no hit point " + juce::String (n) + " of " + juce::String ((int) list.size()));
+            list.erase (list.begin() + n);
+            return Value(); })
+        .method<HitPointListModel> ("ShiftTimes", 1, 1, [] (Host&, HitPointListModel& l, Args& args)
+                                    {
+            // Every hit point moves by the milliseconds given, none before the start.
+            const auto by = integerArg (args[0], "HitPointList.ShiftTimes");
+            for (const auto& hp : scoreOf (l.score)->hitPoints)
+                hp->time = std::max (0, hp->time + by);
+            return Value(); })
+        .property<HitPointListModel> ("NumChildren", [] (Host&, HitPointListModel& l)
+                                      { return Value::integer ((int64_t) scoreOf (l.score)->hitPoints.size()); })
         .walk<HitPointListModel> ([] (Host& host, HitPointListModel& l, const juce::String& type)
                                   {
             std::vector<Value> found;

@@ -44,22 +44,6 @@ void clipboardArgument (const std::vector<Value>& args, size_t index, const char
         throw ScriptError (juce::String (where) + ": only clipboard 0 is modelled");
 }
 
-// Score.CreateInstrument...(style [, change names [, full name [, short name]]]):
-// a staff below the others with that style, named as given when the names
-// are to change.
-void createInstrument (FakeScore& score, const std::vector<Value>& args, const char* where)
-{
-    auto& staff = score.addStaff();
-    staff.initialStyleId = ops::toText (args[0], where);
-    if (args.size() > 1 && ops::isTrue (args[1], where))
-    {
-        if (args.size() > 2)
-            staff.fullName = ops::toText (args[2], where);
-        if (args.size() > 3)
-            staff.shortName = ops::toText (args[3], where);
-    }
-}
-
 std::shared_ptr<FakeScore> scoreOfStaff (Host& host, const FakeStaff* staff)
 {
     for (const auto& score : openScores (host))
@@ -201,6 +185,20 @@ ObjectType::Getter textGetter (juce::String FakeScore::* field)
 }
 } // namespace
 
+FakeStaff& createInstrument (FakeScore& score, const std::vector<Value>& args, bool atTop, const char* where)
+{
+    auto& staff = atTop ? score.insertStaff (0) : score.addStaff();
+    staff.initialStyleId = ops::toText (args[0], where);
+    if (args.size() > 1 && ops::isTrue (args[1], where))
+    {
+        if (args.size() > 2)
+            staff.fullName = ops::toText (args[2], where);
+        if (args.size() > 3)
+            staff.shortName = ops::toText (args[3], where);
+    }
+    return staff;
+}
+
 Value saveScoreAs (Host& host, FakeScore& s, const Value& pathValue)
 {
     const auto path = ops::toText (pathValue, "Score.SaveAs");
@@ -315,17 +313,17 @@ void registerScorePartTypes (TypeRegistry& types)
             { s.showMultiRests = ops::isTrue (v, "Score.ShowMultiRests"); })
         .method<FakeScore> ("CreateInstrumentAtBottom", 1, 4, [] (Host&, FakeScore& s, Args& args)
                             {
-            createInstrument (s, args, "Score.CreateInstrumentAtBottom");
+            createInstrument (s, args, false, "Score.CreateInstrumentAtBottom");
             return Value::boolean (true); })
         // Where Sibelius puts an instrument by its score order is not
         // modelled: both put the new staff below the others.
         .method<FakeScore> ("CreateInstrumentReturnStave", 1, 4, [] (Host& host, FakeScore& s, Args& args)
                             {
-            createInstrument (s, args, "Score.CreateInstrumentReturnStave");
+            createInstrument (s, args, false, "Score.CreateInstrumentReturnStave");
             return host.getTypes().wrap ("Staff", s.staves.back()); })
         .method<FakeScore> ("CreateInstrumentAtBottomReturnStave", 1, 4, [] (Host& host, FakeScore& s, Args& args)
                             {
-            createInstrument (s, args, "Score.CreateInstrumentAtBottomReturnStave");
+            createInstrument (s, args, false, "Score.CreateInstrumentAtBottomReturnStave");
             return host.getTypes().wrap ("Staff", s.staves.back()); })
         .method<FakeScore> ("InsertBars", 2, 3, [] (Host&, FakeScore& s, Args& args)
                             {

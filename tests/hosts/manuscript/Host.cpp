@@ -13,6 +13,7 @@ Host::Host (HostOptions o) : options (std::move (o))
     registerScoreTypes (types);
     registerMusicTypes (types);
     registerTransportTypes (types);
+    completeBarObjectTypes (types);
 
     // The system staff is a staff of the stand-in's score, answering only what
     // the host's SystemStaff lists.

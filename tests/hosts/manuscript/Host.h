@@ -56,6 +56,13 @@ struct HostRecord
     std::vector<MenuEntry> menuEntries;
     std::vector<FileTouch> files;
     std::vector<juce::String> executed; // Sibelius.Execute's commands, in order
+    // What plug-ins asked of what the stand-in does not hold, each as the
+    // member and its arguments ("Score.OptimizeStaffSpacing", "Bar.Respace
+    // 3"): the layout, the view, printing and Live Tempo; what they gave
+    // the screen reader; and the plug-ins they ran (Plugin.Run).
+    std::vector<juce::String> actions;
+    std::vector<juce::String> spoken;
+    std::vector<juce::String> pluginRuns;
 };
 
 /** The state of one stand-in Sibelius: its options, the open score, the
@@ -106,6 +113,31 @@ public:
     std::function<std::shared_ptr<FakeScore> (const juce::String& path)> describeScore;
     std::vector<std::shared_ptr<FakeScore>> openScores;
     std::vector<std::vector<std::shared_ptr<FakeBar>>> clipboard;
+
+    // The stand-in's own clock, in milliseconds: it moves only when a test
+    // moves it, so a plug-in's stop watches (Sibelius.ResetStopWatch and
+    // GetElapsed...) read what the test says; the stop watches' starts.
+    int64_t clockMilliseconds = 0;
+    std::map<int, int64_t> stopWatches;
+    // Sibelius.RandomNumber's generator, seeded by RandomSeed.
+    uint32_t randomState = 1;
+    // The view in front (Sibelius.GetCurrentScoreViewType), the file or
+    // folder the user picks in a chooser (empty: the user cancels), the font
+    // families installed, the symbols by name (Score.SymbolIndex), the
+    // command names of each category and whether Live Tempo records.
+    int viewType = 0;
+    juce::String pickedFile;
+    juce::StringArray fontFamilies { "Arial", "Helvetica", "Times New Roman", "Opus Std", "Opus Text Std" };
+    std::map<juce::String, int> symbols;
+    std::map<juce::String, juce::StringArray> commandCategories;
+    bool liveTempoRecording = false;
+    /** Plugin.Run of an installed plug-in: runs that plug-in's Run method
+        when the session has it loaded (Session sets this), answering what
+        it returns; null when it has none. */
+    std::function<Value (const juce::String& plugin, const Value& argument)> runPlugin;
+    /** Plugin.MethodExists and DataExists: whether the loaded plug-in of that
+        name defines the method (or the datum; Session sets this). */
+    std::function<bool (const juce::String& plugin, const juce::String& member, bool method)> pluginHas;
 
     /** Makes an object for a plug-in and keeps track of it. */
     template <typename T, typename... Args>

@@ -164,6 +164,22 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
             model.constantFamilies.emplace_back (family.toString(), list);
         }
 
+    // The host's style ids and named values as its vocabularies teach them,
+    // and its command ids.
+    if (auto* slices = root["nameSlices"].getDynamicObject())
+        for (const auto& [slice, names] : slices->getProperties())
+            if (const auto* array = names.getArray())
+                for (const auto& name : *array)
+                    model.nameSlices[slice.toString()].add (name.toString());
+    if (auto* slices = root["valueSlices"].getDynamicObject())
+        for (const auto& [slice, rows] : slices->getProperties())
+            if (const auto* array = rows.getArray())
+                for (const auto& row : *array)
+                    model.valueSlices[slice.toString()].emplace_back (row[0].toString(), (double) row[1]);
+    if (const auto* commands = root["commands"].getArray())
+        for (const auto& command : *commands)
+            model.commandIds.add (command.toString());
+
     for (const auto& [id, kind] : model.kinds)
     {
         if (kind.extends.isNotEmpty() && model.kinds.count (kind.extends) == 0)

@@ -120,6 +120,21 @@ public:
         (a writable one first); null when none lists a property of that name. */
     const Property* propertyToSet (const juce::String& kind, const juce::String& member) const;
 
+    /** A vocabulary of the host's names ("clefStyles": clef.treble ...) or
+        of its named values ("noteheadStyles": NormalNoteStyle 0 ...); empty
+        for one the model does not hold. The host's command ids. */
+    juce::StringArray nameSlice (const juce::String& slice) const
+    {
+        const auto found = nameSlices.find (slice);
+        return found != nameSlices.end() ? found->second : juce::StringArray();
+    }
+    std::vector<std::pair<juce::String, double>> valueSlice (const juce::String& slice) const
+    {
+        const auto found = valueSlices.find (slice);
+        return found != valueSlices.end() ? found->second : std::vector<std::pair<juce::String, double>>();
+    }
+    const juce::StringArray& getCommandIds() const { return commandIds; }
+
     /** The names the kind and the kinds it extends list, properties and methods. */
     juce::StringArray memberNames (const juce::String& kind) const;
     const std::map<juce::String, Kind>& getKinds() const { return kinds; }
@@ -129,5 +144,8 @@ private:
     std::vector<std::pair<juce::String, juce::StringArray>> constantFamilies;
     std::map<juce::String, int> propertyNames;
     std::map<juce::String, int> methodNames;
+    std::map<juce::String, juce::StringArray> nameSlices;
+    std::map<juce::String, std::vector<std::pair<juce::String, double>>> valueSlices;
+    juce::StringArray commandIds;
 };
 } // namespace manuscript

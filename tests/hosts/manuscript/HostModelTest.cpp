@@ -62,37 +62,6 @@ TEST (HostModel, TheStandInModelsOnlyListedMembers)
     EXPECT_TRUE (unlisted.isEmpty()) << unlisted.joinIntoString ("\n");
 }
 
-// Whether a value the stand-in gives is of the type the host model lists:
-// a score object of that kind (or one extending it) or null, a list, or a
-// boolean, number or text.
-bool hasListedType (const manuscript::Value& value, const juce::String& type)
-{
-    if (type == "any")
-        return true;
-    if (type.startsWith ("["))
-    {
-        // A list, or a host object that for each walks (Sibelius.HouseStyles).
-        const auto object = value.as<manuscript::HostObject>();
-        return value.isNull() || value.as<manuscript::SparseArray>() != nullptr || value.as<manuscript::Array>() != nullptr
-               || (object != nullptr && object->getType().getWalker() != nullptr);
-    }
-    if (type == "boolean")
-        return value.isBoolean();
-    if (type == "number")
-        return value.isNumber();
-    if (type == "string")
-        return value.isText();
-    if (value.isNull())
-        return true;
-    const auto object = value.as<manuscript::HostObject>();
-    if (object == nullptr)
-        return false;
-    for (const auto& kind : object->getType().getKinds())
-        if (HostMembers::get().lineage (kind).contains (type))
-            return true;
-    return false;
-}
-
 // Every property the stand-in models, read on every object reachable from the
 // Sibelius object over a fixture score (through properties, and the children
 // for each walks), gives a value of the type the host model lists for it.
@@ -142,7 +111,7 @@ TEST (HostModel, TheStandInsValuesHaveTheListedTypes)
                 if (listed == nullptr)
                     continue; // reported by TheStandInModelsOnlyListedMembers
                 read.insert (type.getName() + "." + member);
-                if (! hasListedType (got, listed->type))
+                if (! mstest::hasListedType (got, listed->type))
                     wrong.addIfNotAlreadyThere (type.getName() + "." + member + " gives " + got.describe() + ", listed " + listed->type);
                 if (got.isObject())
                     queue.push_back (got);

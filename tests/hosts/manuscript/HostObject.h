@@ -18,6 +18,22 @@ public:
     /** The values plug-ins set of the properties its kind lists and the
         stand-in models no further (TypeRegistry::rememberListedProperties). */
     std::map<juce::String, Value> remembered;
+
+    /** What the members every bar object shares keep where the object's own
+        model holds nothing of it (FakeBarItems.cpp): the voices it is in
+        (bit n - 1 for voice n; 0 until set: as its own voice says), whether
+        its layout was frozen, where ShowInAll, ShowInScore or ShowInParts
+        last showed it, the passes it does not play on, and whether it is
+        selected one by one. */
+    struct BarItemState
+    {
+        int voices = 0;
+        bool frozen = false;
+        juce::String shownIn;
+        int unplayedPasses = 0;
+        bool selected = false;
+    };
+    BarItemState barItem;
 };
 
 /** A plug-in's reference to an object of the Sibelius model: the object's

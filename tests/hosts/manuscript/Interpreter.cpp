@@ -44,13 +44,13 @@ juce::String textKey (const Value& key, const juce::String& where)
 
 const juce::StringArray& Interpreter::dictionaryMethods()
 {
-    static const juce::StringArray names { "SetMethod", "PropertyExists", "MethodExists", "GetPropertyNames", "GetMethodNames" };
+    static const juce::StringArray names { "SetMethod", "PropertyExists", "MethodExists", "GetPropertyNames", "GetMethodNames", "CallMethod" };
     return names;
 }
 
 const juce::StringArray& Interpreter::sparseArrayMembers()
 {
-    static const juce::StringArray names { "Length", "Push", "Pop", "Join" };
+    static const juce::StringArray names { "Length", "Push", "Pop", "Join", "Concat", "Reverse", "Slice" };
     return names;
 }
 
@@ -484,12 +484,62 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
         }
         if (member == "Join")
         {
-            checkCount ("SparseArray.Join", 1, 1, arguments.size());
-            const auto separator = ops::toText (arguments[0], "SparseArray.Join");
+            // Without a separator the elements are joined by commas.
+            checkCount ("SparseArray.Join", 0, 1, arguments.size());
+            const auto separator = arguments.empty() ? juce::String (",") : ops::toText (arguments[0], "SparseArray.Join");
             juce::StringArray parts;
             for (int64_t i = 0; i < sparse->getLength(); ++i)
                 parts.add (ops::toText (sparse->get (i), "SparseArray.Join"));
             return Value::text (parts.joinIntoString (separator));
+        }
+        if (member == "Concat")
+        {
+            // A new list: this one's elements, then each list's given, holes kept.
+            checkCount ("SparseArray.Concat", 0, 4, arguments.size());
+            auto joined = host.make<SparseArray>();
+            const auto append = [&] (const SparseArray& from)
+            {
+                const auto start = joined->getLength();
+                for (const auto& [index, element] : from.getElements())
+                    joined->set (start + index, element);
+            };
+            append (*sparse);
+            for (const auto& argument : arguments)
+            {
+                const auto other = argument.as<SparseArray>();
+                if (other == nullptr)
+                    fail ("SparseArray.Concat joins SparseArrays, not " + argument.describe());
+                append (*other);
+            }
+            const auto& limit = host.getLimits().maxElements;
+            if (joined->getLength() > limit.value)
+                fail (limit.errorText ("a SparseArray of more than " + juce::String (limit.value) + " elements"));
+            return Value::object (joined);
+        }
+        if (member == "Reverse")
+        {
+            checkCount ("SparseArray.Reverse", 0, 0, arguments.size());
+            const auto length = sparse->getLength();
+            std::vector<Value> elements;
+            for (int64_t i = 0; i < length; ++i)
+                elements.push_back (sparse->get (i));
+            for (int64_t i = 0; i < length; ++i)
+                sparse->set (i, elements[(size_t) (length - 1 - i)]);
+            return {};
+        }
+        if (member == "Slice")
+        {
+            // (start [, end]): the elements from start up to end, not
+            // including it; a negative index counts from the end.
+            checkCount ("SparseArray.Slice", 1, 2, arguments.size());
+            const auto length = sparse->getLength();
+            const auto index = [length] (int64_t i) { return std::clamp (i < 0 ? length + i : i, (int64_t) 0, length); };
+            const auto from = index (ops::toInteger (arguments[0], "SparseArray.Slice"));
+            const auto to = arguments.size() > 1 ? index (ops::toInteger (arguments[1], "SparseArray.Slice")) : length;
+            auto slice = host.make<SparseArray>();
+            for (auto i = from; i < to; ++i)
+                slice->set (i - from, sparse->get (i));
+            return Value::object (slice);
         }
         fail ("a SparseArray has no method '" + member + "' in this runner");
     }
@@ -544,6 +594,16 @@ Value Interpreter::callDictionary (const std::shared_ptr<Dictionary>& dictionary
     {
         checkCount ("Dictionary.MethodExists", 1, 1, arguments.size());
         return Value::boolean (dictionary->findMethod (ops::toText (arguments[0], "MethodExists")) != nullptr);
+    }
+    if (member == "CallMethod")
+    {
+        // (name [, arguments...]): the attached method of that name, as d.name(...) calls it.
+        checkCount ("Dictionary.CallMethod", 1, 5, arguments.size());
+        const auto name = ops::toText (arguments[0], "Dictionary.CallMethod");
+        std::vector<Value> rest (arguments.begin() + 1, arguments.end());
+        if (dictionaryMethods().contains (name))
+            fail ("Dictionary.CallMethod calls a method attached with SetMethod, not " + name);
+        return callDictionary (dictionary, name, rest);
     }
     if (member == "GetPropertyNames" || member == "GetMethodNames")
     {

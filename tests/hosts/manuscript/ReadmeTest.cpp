@@ -22,12 +22,13 @@ TEST (ManuScriptReadme, ListsEveryBuiltInAndMember)
     manuscript::Session session;
     for (const auto& [name, type] : session.getHost().getTypes().getTypes())
     {
-        // A property only remembered is listed by the rule that remembers it.
+        // A property only remembered is listed by the rule that remembers
+        // it, a member every bar object shares once, as BarObject's.
         for (const auto& [member, property] : type->getProperties())
             if (! property.remembered)
-                expect (name + "." + member);
+                expect ((type->isShared (member) ? juce::String ("BarObject") : name) + "." + member);
         for (const auto& [member, method] : type->getMethods())
-            expect (name + "." + member + "(");
+            expect ((type->isShared (member) ? juce::String ("BarObject") : name) + "." + member + "(");
     }
     for (const auto& [constant, value] : session.getHost().getTypes().getConstants())
         expect (constant + "`");

@@ -12,6 +12,26 @@ Session::Session (HostOptions options)
     : host (std::move (options)),
       sibeliusModel (std::make_shared<SibeliusModel>())
 {
+    // Plugin.Run of an installed plug-in this session has loaded runs its
+    // Run method, with the argument when the method takes one.
+    host.runPlugin = [this] (const juce::String& name, const Value& argument)
+    {
+        const auto plugin = findPlugin (name);
+        const auto* run = plugin != nullptr ? plugin->findMethod ("Run") : nullptr;
+        if (run == nullptr)
+            return Value();
+        auto result = call (name, "Run", run->parameters.isEmpty() ? std::vector<Value>() : std::vector<Value> { argument });
+        if (result.outcome == CallResult::Outcome::failed)
+            throw ScriptError ("Plugin.Run of " + name + ": " + result.error.toString());
+        return result.value;
+    };
+    host.pluginHas = [this] (const juce::String& name, const juce::String& member, bool method)
+    {
+        const auto plugin = findPlugin (name);
+        if (plugin == nullptr)
+            return false;
+        return method ? plugin->findMethod (member) != nullptr : plugin->getGlobals().count (member) != 0;
+    };
 }
 
 Session::~Session()

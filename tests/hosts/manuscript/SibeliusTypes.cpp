@@ -7,6 +7,8 @@
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/TextFileIO.h"
 
+#include <cmath>
+
 namespace manuscript
 {
 namespace
@@ -136,5 +138,12 @@ void registerSibeliusTypes (TypeRegistry& types)
     for (const auto& [family, names] : HostMembers::get().getConstantFamilies())
         for (const auto& constant : names)
             types.addConstant (constant, Value::integer (value++));
+
+    // The named numbers the host's vocabularies list (AccentArtic,
+    // CrossNoteStyle, NoBeam, TupletLeft, SpecialBarlineTick ...) hold the
+    // host's own values, as the assistant's scripts pass them.
+    for (const auto* slice : { "articulations", "noteheadStyles", "beams", "tupletStyles", "barlineTypes", "accidentals", "accidentalStyles" })
+        for (const auto& [constant, number] : HostMembers::get().valueSlice (slice))
+            types.addConstant (constant, number == std::floor (number) ? Value::integer ((int64_t) number) : Value::real (number));
 }
 } // namespace manuscript

@@ -19,6 +19,22 @@ public:
     juce::String name;
 };
 
+/** A file as Sibelius.GetFile and a plug-in's File answer it: its path, or
+    a plug-in's file name. */
+class FileModel : public HostModel
+{
+public:
+    explicit FileModel (const juce::String& p) : path (p) {}
+    juce::String path;
+};
+
+/** An installed plug-in as Sibelius.Plugins lists it. */
+class InstalledPluginModel : public HostModel
+{
+public:
+    juce::String menuName, fileName;
+};
+
 /** Registers the types "Sibelius" and "Folder" and their members. */
 void registerSibeliusTypes (TypeRegistry& types);
 } // namespace manuscript

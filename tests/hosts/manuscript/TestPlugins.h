@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tests/hosts/manuscript/Array.h"
+#include "tests/hosts/manuscript/HostMembers.h"
 #include "tests/hosts/manuscript/JsonBridge.h"
 #include "tests/hosts/manuscript/Session.h"
+#include "tests/hosts/manuscript/SparseArray.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,38 @@ inline void expectOneError (const std::vector<manuscript::Diagnostic>& errors, c
         found.add (error.toString());
     ASSERT_EQ (errors.size(), 1u) << found.joinIntoString ("\n");
     expectError (errors[0], plugin, method, line, message);
+}
+
+/** Whether a value the stand-in gives is of the type the host model lists
+    for a property or a method's result: a score object of that kind (or
+    one extending it) or null, a list (a SparseArray, an Array, or a host
+    object that for each walks, as Sibelius.HouseStyles), or a boolean,
+    number or text; anything for "any" and for a method with no result. */
+inline bool hasListedType (const manuscript::Value& value, const juce::String& type)
+{
+    if (type == "any" || type.isEmpty())
+        return true;
+    if (type.startsWith ("[") || type == "SparseArray")
+    {
+        const auto object = value.as<manuscript::HostObject>();
+        return value.isNull() || value.as<manuscript::SparseArray>() != nullptr || value.as<manuscript::Array>() != nullptr
+               || (object != nullptr && object->getType().getWalker() != nullptr);
+    }
+    if (type == "boolean")
+        return value.isBoolean();
+    if (type == "number")
+        return value.isNumber();
+    if (type == "string")
+        return value.isText();
+    if (value.isNull())
+        return true;
+    const auto object = value.as<manuscript::HostObject>();
+    if (object == nullptr)
+        return type == "Dictionary" && value.isObject();
+    for (const auto& kind : object->getType().getKinds())
+        if (manuscript::HostMembers::get().lineage (kind).contains (type))
+            return true;
+    return false;
 }
 
 /** A value as one line of JSON, or its description when it has no JSON form. */

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace manuscript
@@ -74,6 +75,11 @@ public:
     /** Marks a property as one only remembered. */
     void markRemembered (const juce::String& member) { properties[member].remembered = true; }
 
+    /** Marks a member as one every kind of bar object shares, given by
+        completeBarObjectTypes, and listed once as the BarObject's. */
+    void markShared (const juce::String& member) { shared.insert (member); }
+    bool isShared (const juce::String& member) const { return shared.count (member) != 0; }
+
     /** Adds a method taking from minArguments to maxArguments arguments. */
     template <typename Model>
     ObjectType& method (const juce::String& member, int minArguments, int maxArguments,
@@ -129,6 +135,7 @@ private:
     std::map<juce::String, Property> properties;
     std::map<juce::String, MethodEntry> methods;
     Walker walker;
+    std::set<juce::String> shared;
 };
 
 /** The argument counts a method of the type takes as the host model lists

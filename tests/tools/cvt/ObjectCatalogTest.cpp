@@ -66,7 +66,7 @@ TEST (ObjectCatalogLoad, ShippedDocumentLoadsWithTheExpectedSections)
     EXPECT_EQ (t.scoreProperties.size(), 468u);
     EXPECT_EQ (t.bagProperties.size(), 67u);
     // 308 methods less the nine Sibelius and two File methods that reach files or start programs.
-    EXPECT_EQ (t.methods.size(), 297u);
+    EXPECT_EQ (t.methods.size(), 295u);
     // 613 command ids less quitting, installing plug-ins and publishing online.
     EXPECT_EQ (t.commands.size(), 610u);
     EXPECT_EQ (t.vocabs.size(), 14u);
@@ -320,11 +320,11 @@ TEST (ObjectCatalogDescribe, Cards)
     EXPECT_TRUE (score["index"].isObject());
     EXPECT_TRUE (score["note"].toString().containsIgnoreCase ("omitting group"));
     EXPECT_EQ (score["properties"].size(), 59);
-    EXPECT_EQ (score["methods"].size(), 53);
+    EXPECT_EQ (score["methods"].size(), 52);
 
     auto bars = ObjectCatalog::describe ("Score", "bars", {});
     EXPECT_EQ (bars["group"].toString(), "bars");
-    EXPECT_EQ (bars["index"]["methods"].size(), 53);
+    EXPECT_EQ (bars["index"]["methods"].size(), 52);
     for (const auto& m : *bars["methods"].getArray())
         EXPECT_EQ (m["group"].toString(), "bars");
     EXPECT_TRUE (idsOf (bars["methods"], "name") == (Strings { "AddBars", "InsertBars", "HideEmptyStaves", "ShowEmptyStaves", "GetLocationTime", "OptimizeStaffSpacing" }));

@@ -113,7 +113,9 @@ TEST (ReadOnlyScripts, ChangesStillCountAsChanges)
         { "Sibelius.Plugins[0].Run();", true },
         { "Sibelius.Execute(\"flip\");", true },
         { "Sibelius.Execute(\"preferences\");", false },
-        { "function hide() {\n  Sibelius.ActiveScore.NthStaff(1).NthBar(1).NthBarObject(0).Hidden = true;\n}", true },
+        { "function hide() {\n  Sibelius.ActiveScore.NthStaff(1).NthBar(1).NthBarObject(0).Hidden = true;\n}\nhide();", true },
+        // A function nothing calls never runs.
+        { "function hide() {\n  Sibelius.ActiveScore.NthStaff(1).NthBar(1).NthBarObject(0).Hidden = true;\n}", false },
         { "const d = { count: 0 };\nd.count = 3;\nprint(d.count);", false },
         { "let xs: number[] = [];\nxs.push(1);\nxs[0] = 2;\nprint(xs[0]);", false },
     };
