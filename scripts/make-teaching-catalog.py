@@ -23,10 +23,11 @@ writable. The host's named constants are listed by family under
 "constants"; a property's fact (or its row in "bag") names under
 "constants" the family it holds, and a method's "argumentConstants" the
 family each argument takes by its position from 1, for the stand-in's
-checker. Every method says where its argument count
-comes from ("count"): "stated" where the host's object model states it, else
-the reason for the count or range its row gives; the generator refuses a
-method without one. A member not taught stays out of the objects and their
+checker (the catalogue's "vocabArg", from 0, for a method with a
+vocabulary; a vocabulary of named values is a family too). Every method
+says where its argument count comes from ("count"): "stated" where the
+host's object model states it, else the reason for the count or range its
+row gives; the generator refuses a method without one. A member not taught stays out of the objects and their
 descriptions but is listed under untaughtMembers, so that the validator
 still knows it.
 
@@ -381,6 +382,11 @@ def method_record(kid, name, lo, hi, method_vocab):
         rec_m["note"] = note
     if key in method_vocab:
         rec_m["vocab"] = method_vocab[key]
+        # The argument the vocabulary's values go to, where the model says
+        # which (its argumentConstants, by position from 1).
+        positions = list(FACTS.get(key, {}).get("argumentConstants", {}).keys())
+        if len(positions) == 1:
+            rec_m["vocabArg"] = int(positions[0]) - 1
     if kid == "Score":
         rec_m["group"] = next((g for g, names in SCORE_METHOD_GROUPS.items() if name in names), "core")
     rec_m["opensDialog"] = key in OPENS_DIALOG

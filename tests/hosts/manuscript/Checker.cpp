@@ -34,6 +34,172 @@ juce::StringArray sibeliusMemberNames()
         names.add (name);
     return names;
 }
+// The literal texts each local may hold where a member or a call by name
+// reads it (object.@name, @name(...)): followed through the method in
+// order, an if's branches and a switch's cases joined, a loop's body gone
+// round until nothing more is learnt. A local given anything but a literal
+// text on some way there (a parameter, a loop variable, a name built at run
+// time) holds no known texts there.
+class LiteralFlow
+{
+public:
+    explicit LiteralFlow (const ast::Method& method)
+    {
+        State state;
+        for (const auto& parameter : method.parameters)
+            state[parameter] = unknown();
+        run (method.body, state);
+    }
+
+    /** The texts the local may hold at the use; empty when they are not all known. */
+    juce::StringArray at (const ast::Node& use) const
+    {
+        const auto found = uses.find (&use);
+        return found != uses.end() && found->second.has_value() ? *found->second : juce::StringArray();
+    }
+
+private:
+    using Texts = std::optional<juce::StringArray>; // nullopt: not all known
+    using State = std::map<juce::String, Texts>;
+
+    static Texts unknown() { return std::nullopt; }
+
+    static State join (const State& a, const State& b)
+    {
+        State joined = a;
+        for (const auto& [name, texts] : b)
+        {
+            auto& into = joined[name];
+            if (a.count (name) == 0)
+                into = texts;
+            else if (into.has_value() && texts.has_value())
+                into->addArray (*texts), into->removeDuplicates (false);
+            else
+                into = unknown();
+        }
+        return joined;
+    }
+
+    void noteUse (const ast::Node& use, const juce::String& local, const State& state)
+    {
+        const auto found = state.find (local);
+        const Texts texts = found != state.end() ? found->second : Texts (juce::StringArray());
+        auto& noted = uses[&use];
+        if (! seen.insert (&use).second)
+        {
+            if (noted.has_value() && texts.has_value())
+                noted->addArray (*texts), noted->removeDuplicates (false);
+            else
+                noted = unknown();
+        }
+        else
+            noted = texts;
+    }
+
+    void visit (const ast::Expr& expr, const State& state)
+    {
+        if (expr.kind == ast::ExprKind::member)
+            if (const auto& node = static_cast<const ast::Member&> (expr); node.indirect)
+                noteUse (node, node.member, state);
+        if (expr.kind == ast::ExprKind::call)
+            if (const auto& node = static_cast<const ast::Call&> (expr); node.indirect)
+                noteUse (node, node.method, state);
+        ast::visitChildren (expr, [&] (const ast::Expr& child) { visit (child, state); });
+    }
+
+    void loop (const ast::Block& body, State& state, const juce::String& variable)
+    {
+        for (int round = 0; round < 8; ++round)
+        {
+            auto inside = state;
+            if (variable.isNotEmpty())
+                inside[variable] = unknown();
+            run (body, inside);
+            auto joined = join (state, inside);
+            if (joined == state)
+                break;
+            state = std::move (joined);
+        }
+        if (variable.isNotEmpty())
+            state[variable] = unknown();
+    }
+
+    void run (const ast::Block& block, State& state)
+    {
+        for (const auto& stmt : block)
+        {
+            switch (stmt->kind)
+            {
+                case ast::StmtKind::assign:
+                {
+                    const auto& node = static_cast<const ast::Assign&> (*stmt);
+                    visit (*node.target, state);
+                    visit (*node.value, state);
+                    if (node.target->kind == ast::ExprKind::name)
+                    {
+                        const auto& target = static_cast<const ast::Name&> (*node.target);
+                        const auto* literal = node.value->kind == ast::ExprKind::literal ? static_cast<const ast::Literal*> (node.value.get()) : nullptr;
+                        state[target.identifier] = literal != nullptr && literal->value.isText() ? Texts (juce::StringArray { literal->value.getText() }) : unknown();
+                    }
+                    break;
+                }
+                case ast::StmtKind::ifElse:
+                {
+                    const auto& node = static_cast<const ast::If&> (*stmt);
+                    visit (*node.condition, state);
+                    auto then = state, otherwise = state;
+                    run (node.then, then);
+                    run (node.otherwise, otherwise);
+                    state = join (then, otherwise);
+                    break;
+                }
+                case ast::StmtKind::switchCase:
+                {
+                    const auto& node = static_cast<const ast::Switch&> (*stmt);
+                    visit (*node.subject, state);
+                    auto joined = state;
+                    for (const auto& c : node.cases)
+                    {
+                        visit (*c.value, state);
+                        auto branch = state;
+                        run (c.body, branch);
+                        joined = join (joined, branch);
+                    }
+                    auto fallback = state;
+                    run (node.fallback, fallback);
+                    state = join (joined, fallback);
+                    break;
+                }
+                case ast::StmtKind::whileLoop:
+                    visit (*static_cast<const ast::While&> (*stmt).condition, state);
+                    loop (static_cast<const ast::While&> (*stmt).body, state, {});
+                    break;
+                case ast::StmtKind::forLoop:
+                {
+                    const auto& node = static_cast<const ast::For&> (*stmt);
+                    visit (*node.from, state);
+                    visit (*node.limit, state);
+                    loop (node.body, state, node.variable);
+                    break;
+                }
+                case ast::StmtKind::forEach:
+                {
+                    const auto& node = static_cast<const ast::ForEach&> (*stmt);
+                    visit (*node.collection, state);
+                    loop (node.body, state, node.variable);
+                    break;
+                }
+                case ast::StmtKind::call:
+                case ast::StmtKind::returnValue:
+                    ast::visitParts (*stmt, [&] (const ast::Expr& e) { visit (e, state); }, [] (const ast::Block&) {});
+                    break;
+            }
+        }
+    }
+
+    std::map<const ast::Node*, Texts> uses;
+    std::set<const ast::Node*> seen;
+};
 } // namespace
 
 // Checks one method of one plug-in against the whole set.
@@ -185,7 +351,7 @@ private:
         if (node.indirect)
         {
             checkIndirect (node, node.member);
-            for (const auto& name : literalNamesOf (node.member))
+            for (const auto& name : literals.at (node))
                 checkNamedMember (node, name, isWrite);
             check (*node.object);
             return;
@@ -223,22 +389,143 @@ private:
             if (checkKindMember (node, shown, member, isWrite) && isWrite)
                 checkSettable (node, shown, member);
         }
+        else if (const auto shape = shapeOf (*node.object))
+        {
+            // A key of a dictionary the method makes and keeps to itself.
+            if (! isWrite && shape->keys.count (member) == 0)
+            {
+                juce::StringArray keys;
+                for (const auto& [key, values] : shape->keys)
+                    keys.add (key);
+                report (node, describeDictionary (*node.object) + " has no key '" + member + "'"
+                                  + (keys.isEmpty() ? juce::String (": it has none") : ": its keys are " + keys.joinIntoString (", ") + nearestKey (member, keys)));
+            }
+        }
         else
             checkListedMember (node, member, isWrite);
         return true;
     }
 
-    // The text a local of this method holds when the one value it is ever
-    // given is a literal text ('MessageBox'): what a member or call by name
-    // through it names. Nothing for a parameter, a loop variable, a name
-    // built at run time, or one given several texts, which may each be
-    // meant for another use of it.
-    juce::StringArray literalNamesOf (const juce::String& local) const
+    static juce::String nearestKey (const juce::String& key, const juce::StringArray& keys)
     {
-        if (method.parameters.contains (local))
-            return {};
-        juce::StringArray names;
-        bool onlyLiterals = true;
+        const auto nearest = HostMembers::nearest (key, keys);
+        return nearest.isEmpty() || nearest == key ? juce::String() : " (the nearest is '" + nearest + "')";
+    }
+
+    static juce::String describeDictionary (const ast::Expr& e)
+    {
+        if (e.kind == ast::ExprKind::name)
+            return "the dictionary " + static_cast<const ast::Name&> (e).identifier;
+        if (e.kind == ast::ExprKind::member)
+        {
+            const auto& member = static_cast<const ast::Member&> (e);
+            return describeDictionary (*member.object) + "." + member.member;
+        }
+        return "the dictionary";
+    }
+
+    // The keys of a dictionary the method makes itself and keeps to itself,
+    // with the values it gives each: CreateDictionary('key', value, ...) with
+    // its keys written out, the keys the method sets on it, and the methods
+    // it attaches; a member of one holding such a dictionary alike. None for
+    // a dictionary that leaves the method (passed on, returned, stored, an
+    // attached method called on it), which may gain keys elsewhere.
+    struct Shape
+    {
+        std::map<juce::String, std::vector<const ast::Expr*>> keys;
+    };
+
+    static std::optional<Shape> madeDictionary (const ast::Expr& e)
+    {
+        if (e.kind != ast::ExprKind::call)
+            return std::nullopt;
+        const auto& call = static_cast<const ast::Call&> (e);
+        if (call.object != nullptr || call.indirect || call.method != "CreateDictionary" || call.arguments.size() % 2 != 0)
+            return std::nullopt;
+        Shape shape;
+        for (size_t i = 0; i < call.arguments.size(); i += 2)
+        {
+            const auto* key = call.arguments[i]->kind == ast::ExprKind::literal ? static_cast<const ast::Literal*> (call.arguments[i].get()) : nullptr;
+            if (key == nullptr || ! key->value.isText())
+                return std::nullopt;
+            shape.keys[key->value.getText()].push_back (call.arguments[i + 1].get());
+        }
+        return shape;
+    }
+
+    std::optional<Shape> shapeOf (const ast::Expr& e) const
+    {
+        if (auto made = madeDictionary (e))
+            return made;
+        if (e.kind == ast::ExprKind::name)
+        {
+            const auto& name = static_cast<const ast::Name&> (e);
+            const auto found = dictionaries.find (name.identifier);
+            if (name.indirect || found == dictionaries.end())
+                return std::nullopt;
+            return found->second;
+        }
+        if (e.kind != ast::ExprKind::member)
+            return std::nullopt;
+        const auto& member = static_cast<const ast::Member&> (e);
+        const auto outer = member.indirect ? std::nullopt : shapeOf (*member.object);
+        if (! outer || outer->keys.count (member.member) == 0 || writesMembersOf (member))
+            return std::nullopt;
+        Shape merged;
+        for (const auto* value : outer->keys.at (member.member))
+        {
+            const auto inner = shapeOf (*value);
+            if (! inner)
+                return std::nullopt;
+            for (const auto& [key, values] : inner->keys)
+                merged.keys[key].insert (merged.keys[key].end(), values.begin(), values.end());
+        }
+        return merged;
+    }
+
+    // Whether the method sets a member of that member (info.key.Mode = ...).
+    bool writesMembersOf (const ast::Member& held) const
+    {
+        bool writes = false;
+        std::function<bool (const ast::Expr&, const ast::Expr&)> same = [&] (const ast::Expr& a, const ast::Expr& b)
+        {
+            if (a.kind != b.kind)
+                return false;
+            if (a.kind == ast::ExprKind::name)
+                return static_cast<const ast::Name&> (a).identifier == static_cast<const ast::Name&> (b).identifier;
+            if (a.kind == ast::ExprKind::member)
+            {
+                const auto& x = static_cast<const ast::Member&> (a);
+                const auto& y = static_cast<const ast::Member&> (b);
+                return x.member == y.member && x.indirect == y.indirect && same (*x.object, *y.object);
+            }
+            return false;
+        };
+        std::function<void (const ast::Block&)> walk = [&] (const ast::Block& block)
+        {
+            for (const auto& stmt : block)
+            {
+                if (stmt->kind == ast::StmtKind::assign)
+                    if (const auto& target = *static_cast<const ast::Assign&> (*stmt).target; target.kind == ast::ExprKind::member || target.kind == ast::ExprKind::index)
+                    {
+                        const auto& object = target.kind == ast::ExprKind::member ? *static_cast<const ast::Member&> (target).object : *static_cast<const ast::Index&> (target).object;
+                        writes = writes || same (object, held);
+                    }
+                ast::visitParts (*stmt, [] (const ast::Expr&) {}, walk);
+            }
+        };
+        walk (method.body);
+        return writes;
+    }
+
+    // The method's locals that hold a dictionary of its own, kept to itself.
+    std::map<juce::String, Shape> findDictionaries() const
+    {
+        std::map<juce::String, Shape> found;
+        std::set<juce::String> outside;
+        for (const auto& parameter : method.parameters)
+            outside.insert (parameter);
+        // What each local is given, and the keys set on it.
         std::function<void (const ast::Block&)> walk = [&] (const ast::Block& block)
         {
             for (const auto& stmt : block)
@@ -246,30 +533,120 @@ private:
                 if (stmt->kind == ast::StmtKind::assign)
                 {
                     const auto& node = static_cast<const ast::Assign&> (*stmt);
-                    if (node.target->kind == ast::ExprKind::name && static_cast<const ast::Name&> (*node.target).identifier == local)
+                    if (node.target->kind == ast::ExprKind::name)
                     {
-                        const auto* literal = node.value->kind == ast::ExprKind::literal ? static_cast<const ast::Literal*> (node.value.get()) : nullptr;
-                        if (literal != nullptr && literal->value.isText())
-                            names.addIfNotAlreadyThere (literal->value.getText());
+                        const auto& name = static_cast<const ast::Name&> (*node.target).identifier;
+                        if (auto made = madeDictionary (*node.value))
+                            for (const auto& [key, values] : made->keys)
+                                found[name].keys[key].insert (found[name].keys[key].end(), values.begin(), values.end());
                         else
-                            onlyLiterals = false;
+                            outside.insert (name);
+                    }
+                    else if (node.target->kind == ast::ExprKind::member)
+                    {
+                        const auto& member = static_cast<const ast::Member&> (*node.target);
+                        if (member.object->kind == ast::ExprKind::name)
+                        {
+                            const auto& name = static_cast<const ast::Name&> (*member.object).identifier;
+                            if (member.indirect)
+                                outside.insert (name);
+                            else
+                                found[name].keys[member.member].push_back (node.value.get());
+                        }
                     }
                 }
-                else if ((stmt->kind == ast::StmtKind::forEach && static_cast<const ast::ForEach&> (*stmt).variable == local)
-                         || (stmt->kind == ast::StmtKind::forLoop && static_cast<const ast::For&> (*stmt).variable == local))
-                    onlyLiterals = false;
+                else if (stmt->kind == ast::StmtKind::forEach)
+                    outside.insert (static_cast<const ast::ForEach&> (*stmt).variable);
+                else if (stmt->kind == ast::StmtKind::forLoop)
+                    outside.insert (static_cast<const ast::For&> (*stmt).variable);
                 ast::visitParts (*stmt, [] (const ast::Expr&) {}, walk);
             }
         };
         walk (method.body);
-        return onlyLiterals && names.size() == 1 ? names : juce::StringArray();
+        // A local used but as a dictionary kept in place leaves the method.
+        std::function<void (const ast::Expr&, bool)> uses = [&] (const ast::Expr& e, bool inPlace)
+        {
+            if (e.kind == ast::ExprKind::name)
+            {
+                if (! inPlace)
+                    outside.insert (static_cast<const ast::Name&> (e).identifier);
+                return;
+            }
+            if (e.kind == ast::ExprKind::member)
+            {
+                const auto& node = static_cast<const ast::Member&> (e);
+                uses (*node.object, ! node.indirect);
+                return;
+            }
+            if (e.kind == ast::ExprKind::call)
+            {
+                const auto& node = static_cast<const ast::Call&> (e);
+                if (node.object != nullptr)
+                {
+                    const bool kept = ! node.indirect && Interpreter::dictionaryMethods().contains (node.method) && node.method != "CallMethod";
+                    uses (*node.object, kept);
+                    // d.SetMethod('name', ...) attaches a key.
+                    if (kept && node.method == "SetMethod" && node.object->kind == ast::ExprKind::name && ! node.arguments.empty())
+                    {
+                        const auto* literal = node.arguments[0]->kind == ast::ExprKind::literal ? static_cast<const ast::Literal*> (node.arguments[0].get()) : nullptr;
+                        if (literal != nullptr && literal->value.isText())
+                            found[static_cast<const ast::Name&> (*node.object).identifier].keys[literal->value.getText()];
+                        else
+                            outside.insert (static_cast<const ast::Name&> (*node.object).identifier);
+                    }
+                }
+                for (const auto& argument : node.arguments)
+                    uses (*argument, false);
+                return;
+            }
+            ast::visitChildren (e, [&] (const ast::Expr& child) { uses (child, false); });
+        };
+        eachUse (method.body, uses);
+        for (const auto& name : outside)
+            found.erase (name);
+        // Only what every assignment made: a local given anything else is none.
+        for (auto it = found.begin(); it != found.end();)
+            it = method.locals.contains (it->first) && plugin.getGlobals().count (it->first) == 0 ? std::next (it) : found.erase (it);
+        return found;
+    }
+
+    static void eachUse (const ast::Block& block, const std::function<void (const ast::Expr&, bool)>& uses)
+    {
+        for (const auto& stmt : block)
+        {
+            if (stmt->kind == ast::StmtKind::assign)
+            {
+                const auto& node = static_cast<const ast::Assign&> (*stmt);
+                if (node.target->kind != ast::ExprKind::name)
+                    uses (*node.target, true);
+                uses (*node.value, false);
+            }
+            else
+                ast::visitParts (*stmt, [&] (const ast::Expr& e) { uses (e, false); }, [] (const ast::Block&) {});
+            ast::visitParts (*stmt, [] (const ast::Expr&) {}, [&] (const ast::Block& inner) { eachUse (inner, uses); });
+        }
     }
 
     // The kinds of score object the text shows the value may be; empty for
     // a value of no known kind, and for a list.
     juce::StringArray receiverKinds (const ast::Expr& object) const
     {
-        const auto found = kinds.kindOf (plugin, method, object);
+        auto found = kinds.kindOf (plugin, method, object);
+        // A member of a dictionary the method keeps: what it is given there.
+        if (found.isEmpty() && object.kind == ast::ExprKind::member)
+            if (const auto& member = static_cast<const ast::Member&> (object); ! member.indirect)
+                if (const auto shape = shapeOf (*member.object); shape && shape->keys.count (member.member) != 0)
+                {
+                    bool first = true;
+                    for (const auto* value : shape->keys.at (member.member))
+                    {
+                        const auto given = kinds.kindOf (plugin, method, *value);
+                        if (given.isEmpty() || (! first && given != found))
+                            return {};
+                        found = given;
+                        first = false;
+                    }
+                }
         for (const auto& kind : found)
             if (kind.startsWith ("["))
                 return {};
@@ -521,7 +898,7 @@ private:
             if (call.indirect)
             {
                 checkIndirect (call, call.method);
-                for (const auto& name : literalNamesOf (call.method))
+                for (const auto& name : literals.at (call))
                     checkPluginMethodCall (call, plugin, name);
                 return;
             }
@@ -549,7 +926,7 @@ private:
         {
             // object.@name(...): as each literal name the local may hold.
             checkIndirect (call, call.method);
-            for (const auto& name : literalNamesOf (call.method))
+            for (const auto& name : literals.at (call))
                 checkNamedCall (call, name, false);
             check (*call.object);
             return;
@@ -610,6 +987,15 @@ private:
         if (methodName == "SetMethod")
             checkSetMethod (call);
 
+        // A method a text attaches with SetMethod is called with the
+        // dictionary first: it takes one argument more than the call gives.
+        if (! hostModel().listsMethod (methodName) && ! Interpreter::dictionaryMethods().contains (methodName))
+            if (const auto attached = kinds.methodsAttachedAs (methodName); ! attached.empty())
+            {
+                checkAttachedCount (call, methodName, attached);
+                return;
+            }
+
         // The objects of the Sibelius model name their members in capitals;
         // a lower-case name can only be a method some plug-in attached.
         const auto first = methodName[0];
@@ -630,18 +1016,65 @@ private:
         if (wanted.isEmpty() || value.kind != ast::ExprKind::name)
             return;
         const auto& name = static_cast<const ast::Name&> (value);
-        if (name.indirect || isLocal (name.identifier) || checker.types.findConstant (name.identifier) == nullptr)
+        if (name.indirect)
             return;
-        const auto family = hostModel().familyOf (name.identifier);
-        if (family.isEmpty() || family == wanted)
+        // A variable holds the constants it is given, when it is given
+        // nothing else: each must be of the family.
+        juce::StringArray constants;
+        juce::String holder;
+        if (isLocal (name.identifier))
+        {
+            constants = constantsHeldBy (name.identifier);
+            holder = name.identifier + " holds ";
+        }
+        else if (checker.types.findConstant (name.identifier) != nullptr)
+            constants.add (name.identifier);
+        for (const auto& constant : constants)
+        {
+            const auto family = hostModel().familyOf (constant);
+            if (family.isEmpty() || family == wanted)
+                continue;
+            const auto takes = hostModel().namesOfFamily (wanted);
+            const auto article = [] (const juce::String& word) { return juce::String ("AEIOU").containsChar (word[0]) ? "an " : "a "; };
+            report (value, holder + constant + (holder.isEmpty() ? " is " : ", ") + article (family) + family + " constant, where " + taker + " takes "
+                               + article (wanted) + wanted + " constant (" + takes.joinIntoString (", ") + ")");
             return;
-        juce::StringArray takes;
-        for (const auto& [f, names] : hostModel().getConstantFamilies())
-            if (f == wanted)
-                takes = names;
-        const auto article = [] (const juce::String& word) { return juce::String ("AEIOU").containsChar (word[0]) ? "an " : "a "; };
-        report (value, name.identifier + " is " + article (family) + family + " constant, where " + taker + " takes " + article (wanted) + wanted + " constant ("
-                           + takes.joinIntoString (", ") + ")");
+        }
+    }
+
+    // The host's constants a local of this method is given, when every value
+    // it is ever given is one (iv = PageSizeA4); none for a parameter, a
+    // loop variable or a local given anything else.
+    juce::StringArray constantsHeldBy (const juce::String& local) const
+    {
+        if (method.parameters.contains (local) || plugin.getGlobals().count (local) != 0)
+            return {};
+        juce::StringArray constants;
+        bool onlyConstants = true;
+        std::function<void (const ast::Block&)> walk = [&] (const ast::Block& block)
+        {
+            for (const auto& stmt : block)
+            {
+                if (stmt->kind == ast::StmtKind::assign)
+                {
+                    const auto& node = static_cast<const ast::Assign&> (*stmt);
+                    if (node.target->kind == ast::ExprKind::name && static_cast<const ast::Name&> (*node.target).identifier == local)
+                    {
+                        const auto* given = node.value->kind == ast::ExprKind::name ? static_cast<const ast::Name*> (node.value.get()) : nullptr;
+                        if (given != nullptr && ! given->indirect && ! isLocal (given->identifier) && checker.types.findConstant (given->identifier) != nullptr)
+                            constants.addIfNotAlreadyThere (given->identifier);
+                        else
+                            onlyConstants = false;
+                    }
+                }
+                else if ((stmt->kind == ast::StmtKind::forEach && static_cast<const ast::ForEach&> (*stmt).variable == local)
+                         || (stmt->kind == ast::StmtKind::forLoop && static_cast<const ast::For&> (*stmt).variable == local))
+                    onlyConstants = false;
+                ast::visitParts (*stmt, [] (const ast::Expr&) {}, walk);
+            }
+        };
+        walk (method.body);
+        return onlyConstants ? constants : juce::StringArray();
     }
 
     // The arguments of a call that fits these methods: where every one of
@@ -691,6 +1124,19 @@ private:
         }
     }
 
+    void checkAttachedCount (const ast::Call& call, const juce::String& name, const std::vector<std::pair<const Plugin*, const ast::Method*>>& attached)
+    {
+        const int given = (int) call.arguments.size();
+        for (const auto& [owner, m] : attached)
+            if (m->parameters.size() == given + 1)
+                return;
+        const auto& [owner, m] = attached.front();
+        const int takes = m->parameters.size() - 1;
+        report (call, "." + name + "(...) calls " + owner->getName() + "." + m->name + ", attached with SetMethod, which takes the dictionary and "
+                          + (takes < 0 ? juce::String ("nothing else: it has no parameter for the dictionary") : Builtins::describeArgumentCount (takes, takes))
+                          + " but is given " + juce::String (given));
+    }
+
     void checkSetMethod (const ast::Call& call)
     {
         const auto* methodName = literalArgument (call, 2);
@@ -715,6 +1161,8 @@ private:
     const ReceiverKinds& kinds;
     std::vector<Diagnostic>& errors;
     std::set<juce::String> reportedNames;
+    const LiteralFlow literals { method };
+    const std::map<juce::String, Shape> dictionaries = findDictionaries();
 };
 
 Checker::Checker (const std::map<juce::String, std::shared_ptr<Plugin>>& p, const TypeRegistry& t)

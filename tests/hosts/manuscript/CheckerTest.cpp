@@ -62,9 +62,9 @@ TEST (ManuScriptChecker, AcceptsWhatTheLanguageAllows)
     mstest::loadOk (session, "Lib", library);
     mstest::loadOk (session, "T", mstest::pluginText ({ { "Title", "Untitled" },
                                                         { "Initialize", "() {\n\tAddToPluginsMenu('T', 'Run');\n}" },
-                                                        { "Run", "() {\n\td = Lib.Make();\n\td.tick(1, 2);\n\tTitle = Title & '!';\n\tm = 'Run';\n"
+                                                        { "Run", "() {\n\td = Lib.Make();\n\td.tick(1);\n\tTitle = Title & '!';\n\tm = 'Run';\n"
                                                                  "\tp = 'Lib';\n\tx = @p.@m();\n\tlater = later2;\n\tlater2 = 1;\n"
-                                                                 "\tfor each NoteRest n in Sibelius.ActiveScore {\n\t}\n\tSelf._property:x = IntervalMajor;\n"
+                                                                 "\tfor each Staff s in Sibelius.ActiveScore {\n\t}\n\tSelf._property:x = IntervalMajor;\n"
                                                                  "\tSibelius.Execute('undo');\n\treturn utils.min(1, 2);\n}" } }));
     for (const auto& error : session.check())
         ADD_FAILURE() << error.toString();

@@ -336,6 +336,18 @@ void registerScoreTypes (TypeRegistry& types)
         .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s)
                               { return host.getTypes().wrap ("SystemStaff", s.systemStaff); });
 
+    // A score walked with for each gives its staves, top to bottom; a walk
+    // under another type would reach into them, which the host does not.
+    types.add ("Score")
+        .walk<FakeScore> ([] (Host& host, FakeScore& s, const juce::String& type)
+                          {
+            if (type.isNotEmpty() && type != "Staff")
+                throw ScriptError ("for each " + type + " in a score walks nothing: a score yields its staves (for each Staff s in score), and each staff its bars");
+            std::vector<Value> staves;
+            for (const auto& staff : s.staves)
+                staves.push_back (host.getTypes().wrap ("Staff", staff));
+            return staves; });
+
     // A staff walked with for each gives its bars (the system staff's too).
     // What a walk under another type gives is not modelled, and refused.
     types.add ("Staff")

@@ -67,9 +67,19 @@ int commonRun (const juce::String& a, const juce::String& b)
 
 juce::String HostMembers::familyOf (const juce::String& constant) const
 {
-    for (const auto& [family, names] : constantFamilies)
-        if (names.contains (constant))
-            return family;
+    for (const auto* families : { &constantFamilies, &valueFamilies })
+        for (const auto& [family, names] : *families)
+            if (names.contains (constant))
+                return family;
+    return {};
+}
+
+juce::StringArray HostMembers::namesOfFamily (const juce::String& family) const
+{
+    for (const auto* families : { &constantFamilies, &valueFamilies })
+        for (const auto& [f, names] : *families)
+            if (f == family)
+                return names;
     return {};
 }
 
@@ -176,6 +186,15 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
             if (const auto* array = rows.getArray())
                 for (const auto& row : *array)
                     model.valueSlices[slice.toString()].emplace_back (row[0].toString(), (double) row[1]);
+    // The named values of the host's vocabularies (AccentArtic ...) are
+    // families of its constants too, by the vocabulary's name.
+    for (const auto& [slice, rows] : model.valueSlices)
+    {
+        juce::StringArray names;
+        for (const auto& [name, value] : rows)
+            names.add (name);
+        model.valueFamilies.emplace_back (slice, names);
+    }
     if (const auto* commands = root["commands"].getArray())
         for (const auto& command : *commands)
             model.commandIds.add (command.toString());
@@ -271,31 +290,27 @@ juce::StringArray HostMembers::descendants (const juce::String& kind) const
 
 std::set<juce::String> HostMembers::typedWalkFinds (const juce::String& kind) const
 {
+    // What the container's walk yields, and the kinds extending that; what
+    // the model says its typed walk finds besides; for a kind extending
+    // another, what that one's walk finds too. A walk does not reach into
+    // what it yields: a score's walk yields staves, not their bars.
     std::set<juce::String> found;
-    juce::StringArray walked;
-    juce::StringArray waiting { kind };
-    waiting.addArray (descendants (kind));
-    while (! waiting.isEmpty())
+    auto walkers = lineage (kind);
+    walkers.addArray (descendants (kind));
+    for (const auto& walked : walkers)
     {
-        const auto next = waiting[0];
-        waiting.remove (0);
-        if (walked.contains (next) || ! hasKind (next))
+        if (! hasKind (walked))
             continue;
-        walked.add (next);
-        juce::StringArray yields (kinds.at (next).typedWalkAlsoFinds);
-        if (kinds.at (next).yields.isNotEmpty())
-            yields.add (kinds.at (next).yields);
+        juce::StringArray yields (kinds.at (walked).typedWalkAlsoFinds);
+        if (kinds.at (walked).yields.isNotEmpty())
+            yields.add (kinds.at (walked).yields);
         for (const auto& y : yields)
         {
             if (! hasKind (y))
                 continue;
-            juce::StringArray reached { y };
-            reached.addArray (descendants (y));
-            for (const auto& r : reached)
-            {
-                found.insert (r);
-                waiting.add (r);
-            }
+            found.insert (y);
+            for (const auto& d : descendants (y))
+                found.insert (d);
         }
     }
     return found;

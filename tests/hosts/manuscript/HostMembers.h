@@ -57,8 +57,12 @@ public:
     /** The host's named constants by family ("Interval": IntervalMajor,
         IntervalMinor ...), in the model's order. */
     const std::vector<std::pair<juce::String, juce::StringArray>>& getConstantFamilies() const { return constantFamilies; }
-    /** The family of a named constant; empty for a name that is none. */
+    /** The family of a named constant, or of a named value a vocabulary of
+        the host lists ("articulations" for AccentArtic); empty for a name
+        that is none. */
     juce::String familyOf (const juce::String& constant) const;
+    /** The names of a family of constants or of a vocabulary's values. */
+    juce::StringArray namesOfFamily (const juce::String& family) const;
 
     /** The member as `kind` lists it, itself or through the kinds it extends. */
     const Property* findProperty (const juce::String& kind, const juce::String& member) const;
@@ -79,9 +83,12 @@ public:
     juce::StringArray descendants (const juce::String& kind) const;
 
     /** The kinds a typed for each over a value of the kind may find: what
-        it yields and the kinds extending that, what those yield in turn (a
-        bar's note-rests yield notes), and what the model says its typed
-        walk finds besides (a selection's staves). */
+        it yields and the kinds extending that, what the model says its
+        typed walk finds besides (a selection's staves, a bar's notes), and
+        what the kinds it extends and the kinds extending it find (a
+        BarObject may be a NoteRest, which yields notes); a walk does not
+        reach into what it yields (a score yields staves, and for each Bar
+        over a score finds nothing). */
     std::set<juce::String> typedWalkFinds (const juce::String& kind) const;
 
     /** The name among `names` closest in spelling to `name` (ties go to the
@@ -145,6 +152,7 @@ private:
     std::map<juce::String, int> propertyNames;
     std::map<juce::String, int> methodNames;
     std::map<juce::String, juce::StringArray> nameSlices;
+    std::vector<std::pair<juce::String, juce::StringArray>> valueFamilies;
     std::map<juce::String, std::vector<std::pair<juce::String, double>>> valueSlices;
     juce::StringArray commandIds;
 };

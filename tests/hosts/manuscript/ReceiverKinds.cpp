@@ -203,10 +203,12 @@ ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugi
                 variables[{ plugin.get(), &method }] = settle (*plugin, method);
         auto passed = passedToParameters();
         auto given = givenByReturns();
-        if (passed == parameters && given == returned)
+        auto properties = setUserProperties();
+        if (passed == parameters && given == returned && properties == userProperties)
             break;
         parameters = std::move (passed);
         returned = std::move (given);
+        userProperties = std::move (properties);
     }
 }
 
@@ -284,6 +286,15 @@ Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const a
             return Known::ofAny (elements);
         }
         case ast::ExprKind::userProperty:
+        {
+            // Self._property:name holds what the plug-in's methods set it to.
+            const auto& node = static_cast<const ast::UserProperty&> (expr);
+            const auto* self = asName (*node.object);
+            if (self == nullptr || self->indirect || self->identifier != "Self" || method.locals.contains ("Self"))
+                return Known::noKind();
+            const auto found = userProperties.find ({ &plugin, node.property });
+            return found != userProperties.end() ? found->second : Known();
+        }
         case ast::ExprKind::unary:
         case ast::ExprKind::binary:
             break;
@@ -439,6 +450,37 @@ std::map<ReceiverKinds::MethodKey, Known> ReceiverKinds::givenByReturns() const
             given[key] = returns;
         }
     return given;
+}
+
+std::map<std::pair<const Plugin*, juce::String>, Known> ReceiverKinds::setUserProperties() const
+{
+    std::map<std::pair<const Plugin*, juce::String>, Known> set;
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+        {
+            const auto vars = variables.find ({ plugin.get(), &method });
+            eachStmt (method.body, [&] (const ast::Stmt& stmt)
+                      {
+                if (stmt.kind != ast::StmtKind::assign || vars == variables.end())
+                    return;
+                const auto& node = static_cast<const ast::Assign&> (stmt);
+                if (node.target->kind != ast::ExprKind::userProperty)
+                    return;
+                const auto& target = static_cast<const ast::UserProperty&> (*node.target);
+                auto& held = set[{ plugin.get(), target.property }];
+                held = join (held, known (*plugin, vars->second, method, *node.value)); });
+        }
+    return set;
+}
+
+std::vector<std::pair<const Plugin*, const ast::Method*>> ReceiverKinds::methodsAttachedAs (const juce::String& name) const
+{
+    if (! attachments.openTexts.empty())
+        return {};
+    const auto found = attachments.byName.find (name);
+    if (found == attachments.byName.end())
+        return {};
+    return { found->second.begin(), found->second.end() };
 }
 
 std::optional<Known> ReceiverKinds::returnedBy (const Plugin& plugin, const ast::Method& method, const ast::Call& call) const

@@ -49,6 +49,11 @@ public:
         their checks. */
     bool attachesUnwrittenNames (const Plugin& plugin) const { return attachments.openTexts.count (&plugin) != 0; }
 
+    /** The methods the texts attach under that literal name, each with the
+        plug-in defining it; none when some text may attach under a name it
+        does not write out, which may be this one. */
+    std::vector<std::pair<const Plugin*, const ast::Method*>> methodsAttachedAs (const juce::String& name) const;
+
     /** A state of what is known of one value: nothing yet, its kinds (one,
         or those a member's result may be), or no kind (its values differ, or
         one is not a host object). */
@@ -116,5 +121,8 @@ private:
     std::map<MethodKey, std::vector<Known>> parameters;
     std::map<MethodKey, Known> returned;
     std::map<MethodKey, Variables> variables;
+    // What each plug-in's Self._property:name is set to, in any of its methods.
+    std::map<std::pair<const Plugin*, juce::String>, Known> userProperties;
+    std::map<std::pair<const Plugin*, juce::String>, Known> setUserProperties() const;
 };
 } // namespace manuscript

@@ -78,7 +78,7 @@ TEST (ResultKinds, CorrectCallsAndWalksStillPass)
           "\t\tobj.AddNote(60);\n\t}\n\treturn obj.Highest.Pitch;\n}",
           "" },
         { "() {\n\tbar = Sibelius.ActiveScore.NthStaff(1).NthBar(1);\n\tn = 0;\n\tfor each Note note in bar {\n\t\tn = n + note.Pitch;\n\t}\n"
-          "\tfor each Staff s in Sibelius.ActiveScore.Selection {\n\t\tn = n + s.StaffNum;\n\t}\n\tfor each NoteRest nr in Sibelius.ActiveScore.NthStaff(1) {\n"
+          "\tfor each Staff s in Sibelius.ActiveScore.Selection {\n\t\tn = n + s.StaffNum;\n\t}\n\tfor each NoteRest nr in Sibelius.ActiveScore.NthStaff(1).NthBar(1) {\n"
           "\t\tn = n + nr.NoteCount;\n\t}\n\treturn n;\n}",
           "" },
         { "() {\n\tfor each GuitarFrame gf in Sibelius.ActiveScore.NthStaff(1).NthBar(1) {\n\t\treturn gf.CopyOutSuffixes();\n\t}\n\treturn null;\n}", "" },

@@ -377,6 +377,9 @@ namespace
         // Optional: a method the document does not clear counts as a change.
         if (has (value, "changesScore"))
             fields.flag ("changesScore", m.changesScore);
+        // Optional: the argument its vocabulary's values go to.
+        if (has (value, "vocabArg"))
+            fields.integer ("vocabArg", m.vocabArg);
         if (! fields.result())
             return fields.result().failedAs<ObjectMethodSpec>();
         if (has (value, "degreeScale"))

@@ -66,6 +66,7 @@ struct ObjectMethodSpec
     bool returnsCollection = false;
     int indexBase = -1; // -1: takes no index
     std::string note, vocab, group;
+    int vocabArg = -1; // the argument, from 0, that takes the vocabulary's values; -1: not said
     bool opensDialog = false;
     bool changesScore = true; // false only for a method the document clears as leaving the score alone
     bool hasDegreeScale = false;

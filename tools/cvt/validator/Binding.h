@@ -17,6 +17,11 @@ struct Binding
     bool openNull = false; // let x = null; nothing assigned yet
     bool isParam = false; // a parameter of the script function being checked
     int line = 0; // source line of the statement that settled it; 0 when none
+    // What it holds, where the script wrote it: the host's named value of a
+    // vocabulary (its name and the vocabulary, "AccentArtic" of
+    // "articulations"), or a literal text; each empty when it holds
+    // anything else or its last value is not one of those.
+    juce::String constant, vocab, word;
 
     bool isOpen() const { return openList || openNull; }
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace cvt
@@ -73,6 +74,23 @@ public:
         catalogue marks as changing it (Execute but of a command that opens a
         dialog), or a write to a property of a host object. */
     bool changesScore = false;
+    /** The host's named values the script wrote, which lowering put the
+        host's value in place of: by the node and member (and index in a
+        list) that held the name. */
+    struct LoweredConstant
+    {
+        juce::String name, vocab;
+    };
+    std::map<std::tuple<const juce::DynamicObject*, juce::String, int>, LoweredConstant> lowered;
+    /** The named value written at that place, or an empty one. */
+    LoweredConstant loweredAt (const juce::var& owner, const juce::String& member, int index = -1) const;
+    /** What a value written at that place holds: a named value lowered
+        there, a variable holding one, or a literal text (as word). */
+    Binding originOf (const juce::var& owner, const juce::String& member, int index, const juce::var& written, const Scope& scope) const;
+    /** Refuses a named value of one vocabulary written where another's is
+        taken (an interval quality for an articulation); true when none is. */
+    bool checkVocabulary (const Binding& origin, const std::string& wanted, const juce::String& taker, const juce::String& path, const juce::var& node);
+
     /** While the right side of an && is checked: each variable its left side
         tests the Type of, with the kind tested. Both sides are evaluated, so
         the test narrows nothing there; it names the kind in the refusal. */
@@ -129,8 +147,9 @@ public:
         teaches that the script reads without declaring that name anywhere
         (bar.AddSpecialBarline(SpecialBarlineDouble) sends 3; an interval
         quality goes as its name, which the runner turns into the host's
-        constant), so that every later check and the host see the value. */
-    static void lowerHostConstants (juce::var& tree);
+        constant), so that every later check and the host see the value;
+        each place a name stood is noted in `lowered`, with its vocabulary. */
+    void lowerHostConstants (juce::var& tree);
     /** The refusal of a constant's name written as a text where the host
         takes its number (in the vocabulary, when one is given); empty for
         any other value. */

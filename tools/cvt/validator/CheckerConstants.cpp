@@ -52,19 +52,24 @@ std::optional<HostConstantSpec> constantNamed (const var& node, const std::set<S
     return ObjectCatalog::findHostConstant (utf8 (name));
 }
 
-void lowerIn (var& value, const std::set<String>& declared)
+// Puts the host's value in place of each constant the script names, and
+// notes each place one stood.
+void lowerIn (var& value, const std::set<String>& declared, std::map<std::tuple<const juce::DynamicObject*, String, int>, Checker::LoweredConstant>& lowered,
+              const juce::DynamicObject* owner = nullptr, const String& member = {})
 {
-    const auto lowered = [&declared] (var& child)
-    {
-        if (const auto constant = constantNamed (child, declared))
-            child = valueOf (*constant);
-        else
-            lowerIn (child, declared);
-    };
     if (auto* array = value.getArray())
     {
-        for (auto& element : *array)
-            lowered (element);
+        for (int i = 0; i < array->size(); ++i)
+        {
+            auto& element = array->getReference (i);
+            if (const auto constant = constantNamed (element, declared))
+            {
+                lowered[{ owner, member, i }] = { text (constant->name), text (constant->vocab) };
+                element = valueOf (*constant);
+            }
+            else
+                lowerIn (element, declared, lowered);
+        }
         return;
     }
     auto* object = value.getDynamicObject();
@@ -74,7 +79,14 @@ void lowerIn (var& value, const std::set<String>& declared)
     for (int i = 0; i < members.size(); ++i)
     {
         auto child = members.getValueAt (i);
-        lowered (child);
+        const auto name = members.getName (i).toString();
+        if (const auto constant = constantNamed (child, declared))
+        {
+            lowered[{ object, name, -1 }] = { text (constant->name), text (constant->vocab) };
+            child = valueOf (*constant);
+        }
+        else
+            lowerIn (child, declared, lowered, object, name);
         members.set (members.getName (i), child);
     }
 }
@@ -103,9 +115,52 @@ void Checker::lowerHostConstants (var& tree)
         if (auto* object = tree.getDynamicObject(); object != nullptr && object->hasProperty (*part))
         {
             auto value = object->getProperty (*part);
-            lowerIn (value, declared);
+            lowerIn (value, declared, lowered);
             object->setProperty (*part, value);
         }
+}
+
+Checker::LoweredConstant Checker::loweredAt (const var& owner, const String& member, int index) const
+{
+    const auto found = lowered.find ({ owner.getDynamicObject(), member, index });
+    return found != lowered.end() ? found->second : LoweredConstant();
+}
+
+Binding Checker::originOf (const var& owner, const String& member, int index, const var& written, const Scope& scope) const
+{
+    Binding origin;
+    if (const auto constant = loweredAt (owner, member, index); constant.name.isNotEmpty())
+    {
+        origin.constant = constant.name;
+        origin.vocab = constant.vocab;
+    }
+    else if (opOf (written) == "var")
+    {
+        if (const auto found = scope.find (get (written, key::name).toString()); found != scope.end())
+            return found->second;
+    }
+    else if (written.isString())
+        origin.word = written.toString();
+    return origin;
+}
+
+bool Checker::checkVocabulary (const Binding& origin, const std::string& wanted, const String& taker, const String& path, const var& node)
+{
+    if (origin.vocab.isEmpty() || wanted.empty() || origin.vocab == text (wanted))
+        return true;
+    juce::StringArray names;
+    for (const auto& vocab : ObjectCatalog::tables().vocabs)
+        if (vocab.id == wanted)
+            for (const auto& entry : vocab.entries)
+                if (entry.ids.empty())
+                    names.add (text (entry.name));
+    if (wanted == "intervalTypes")
+        for (const auto& name : ObjectCatalog::intervalTypeNames())
+            names.add (text (name));
+    fail (path, origin.constant + " is one of the host's " + origin.vocab + ", where " + taker + " takes one of its " + text (wanted)
+                    + (names.isEmpty() ? String() : ": " + names.joinIntoString (", ")),
+          node);
+    return false;
 }
 
 String Checker::quotedConstantHint (const var& value, const std::string& vocab)

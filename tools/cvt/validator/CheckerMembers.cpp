@@ -414,6 +414,12 @@ std::optional<std::vector<Type>> Checker::checkMethodArguments (const ObjectMeth
                 fail (path + ".args[" + String (i) + "]", hint, node);
                 return std::nullopt;
             }
+    // The host's named values of another vocabulary where the method takes
+    // its own, written there or held by a variable.
+    if (spec.vocabArg >= 0 && spec.vocabArg < count)
+        if (! checkVocabulary (originOf (node, "args", spec.vocabArg, args[spec.vocabArg], scope), spec.vocab,
+                               text (spec.owner + "." + spec.name) + "'s argument " + String (spec.vocabArg + 1), path + ".args[" + String (spec.vocabArg) + "]", node))
+            return std::nullopt;
 
     const auto declared = splitTypes (text (spec.args));
     std::vector<Type> argTypes;

@@ -245,6 +245,17 @@ bool Checker::checkLet (const var& node, const String& path, Scope& scope, int d
     const auto type = checkExpr (value, path + ".value", scope, depth + 1);
     if (error.isNotEmpty())
         return false;
+    // What it holds where the script wrote it: a named value of the host,
+    // or a literal text.
+    const auto origin = originOf (node, "value", -1, value, scope);
+    const auto declareHolding = [&] (const Type& declared)
+    {
+        declare (scope, name, declared);
+        auto& binding = scope[name];
+        binding.constant = origin.constant;
+        binding.vocab = origin.vocab;
+        binding.word = origin.word;
+    };
 
     if (present (node, key::type))
     {
@@ -263,19 +274,19 @@ bool Checker::checkLet (const var& node, const String& path, Scope& scope, int d
             fail (path + ".value", "annotation on \"" + name + "\" expected " + annotated.label() + ", got " + type.label(), node);
             return false;
         }
-        declare (scope, name, annotated);
+        declareHolding (annotated);
         return true;
     }
 
     if (isNullLiteral (value))
     {
-        declare (scope, name, Type ("null"));
+        declareHolding (Type ("null"));
         scope[name].openNull = true;
         return true;
     }
     if (isEmptyArrayLiteral (value))
     {
-        declare (scope, name, Type ("SparseArray"));
+        declareHolding (Type ("SparseArray"));
         scope[name].openList = true;
         return true;
     }
@@ -284,7 +295,7 @@ bool Checker::checkLet (const var& node, const String& path, Scope& scope, int d
         fail (path, "cannot infer type of " + exprDescribe (value), node);
         return false;
     }
-    declare (scope, name, type);
+    declareHolding (type);
     return true;
 }
 
@@ -305,7 +316,11 @@ bool Checker::checkSet (const var& node, const String& path, Scope& scope, int d
     const auto type = checkExpr (get (node, key::value), path + ".value", scope, depth + 1);
     if (error.isNotEmpty())
         return false;
+    const auto origin = originOf (node, "value", -1, get (node, key::value), scope);
     auto& binding = scope[name];
+    binding.constant = origin.constant;
+    binding.vocab = origin.vocab;
+    binding.word = origin.word;
     if (binding.openNull)
     {
         if (! isInformative (type))
@@ -360,15 +375,22 @@ bool Checker::checkSetProp (const var& node, const String& path, Scope& scope, i
         return false;
     const auto written = get (node, key::value);
     const auto* bag = ObjectCatalog::findProperty (utf8 (receiver.name), utf8 (prop));
+    // What the value holds where the script wrote it: a literal text, a
+    // named value of the host, or a variable holding one.
+    const auto origin = originOf (node, "value", -1, written, scope);
+    const auto* scoreProperty = ObjectCatalog::findScoreProperty (utf8 (receiver.name), utf8 (prop));
     if (receiver.name == "Dictionary" && ! receiver.fields.empty() && receiver.field (prop) == nullptr)
         fail (path, "cannot add key \"" + prop + "\" to " + receiver.label(), node);
-    else if (bag != nullptr && bag->kind == ObjectPropertyKind::enumChoice && written.isString() && ! choicesOf (*bag).contains (written.toString()))
+    else if (bag != nullptr && bag->kind == ObjectPropertyKind::enumChoice && origin.word.isNotEmpty() && ! choicesOf (*bag).contains (origin.word))
     {
         // The host takes none but its own words; another would reach it unchanged.
         const auto choices = choicesOf (*bag);
-        fail (path + ".value", "\"" + written.toString() + "\" is not one of the words " + receiver.label() + "." + prop + " takes: " + choices.joinIntoString (", ")
-                                   + nearestChoice (written.toString(), choices),
+        fail (path + ".value", "\"" + origin.word + "\" " + (written.isString() ? String() : "(held by " + get (written, key::name).toString() + ") ") + "is not one of the words "
+                                   + receiver.label() + "." + prop + " takes: " + choices.joinIntoString (", ") + nearestChoice (origin.word, choices),
               node);
+    }
+    else if (scoreProperty != nullptr && ! checkVocabulary (origin, scoreProperty->vocab, receiver.label() + "." + prop, path + ".value", node))
+    {
     }
     else if (! assignable (value, propertyType))
     {
