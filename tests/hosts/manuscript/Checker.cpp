@@ -1035,7 +1035,7 @@ private:
             if (family.isEmpty() || family == wanted)
                 continue;
             const auto takes = hostModel().namesOfFamily (wanted);
-            const auto article = [] (const juce::String& word) { return juce::String ("AEIOU").containsChar (word[0]) ? "an " : "a "; };
+            const auto article = [] (const juce::String& word) { return juce::String ("AEIOUaeiou").containsChar (word[0]) ? "an " : "a "; };
             report (value, holder + constant + (holder.isEmpty() ? " is " : ", ") + article (family) + family + " constant, where " + taker + " takes "
                                + article (wanted) + wanted + " constant (" + takes.joinIntoString (", ") + ")");
             return;

@@ -364,6 +364,9 @@ int topLevelCommas (const juce::String& text)
     return commas;
 }
 
+// A bar's first object of a kind, by its Type.
+const juce::String first = "(container, kind) {\n\tfor each obj in container {\n\t\tif (obj.Type = kind) {\n\t\t\treturn obj;\n\t\t}\n\t}\n\treturn null;\n}";
+
 // The real score with an object of every kind of bar object no chorale
 // holds, a second and third staff to work on, an installed plug-in and a
 // folder of files.
@@ -421,6 +424,22 @@ struct RealScoreHost
             folder.get().getChildFile (name).replaceWithText ("stand-in file\n");
     }
 
+    /** The object a getter of objectOfKind gives on a fresh score, in the session. */
+    Value object (Session& session, const juce::String& getter)
+    {
+        fillFolder();
+        session.getHost().installedPlugins = { { "Helper", "Helper.plg" } };
+        session.setScore (fresh());
+        const auto text = mstest::pluginText ({ { "Dir", folder.get().getFullPathName() },
+                                                { "First", first },
+                                                { "Get", "() {\n\tscore = Sibelius.ActiveScore;\n\tstaff = score.NthStaff(1);\n\tbar = staff.NthBar(2);\n\tsystem = score.SystemStaff;\n\t"
+                                                             + getter + "\n\treturn o;\n}" } });
+        mstest::loadOk (session, "G", text);
+        const auto got = session.call ("G", "Get");
+        EXPECT_TRUE (got.returned()) << getter << ": " << got.error.toString();
+        return got.value;
+    }
+
     /** The call's outcome: "" for a value of the listed type, else what went wrong. */
     juce::String run (const juce::String& kind, const juce::String& getter, const juce::String& method, const juce::String& arguments, const juce::String& returns)
     {
@@ -434,7 +453,7 @@ struct RealScoreHost
         const auto body = "() {\n\tscore = Sibelius.ActiveScore;\n\tstaff = score.NthStaff(1);\n\tbar = staff.NthBar(2);\n\tsystem = score.SystemStaff;\n\t" + getter
                           + "\n\tif (IsObject(o) = false) {\n\t\treturn 'no " + kind + "';\n\t}\n\treturn o." + method + "(" + arguments + ");\n}";
         const auto text = mstest::pluginText ({ { "Dir", folder.get().getFullPathName() },
-                                                { "First", "(container, kind) {\n\tfor each obj in container {\n\t\tif (obj.Type = kind) {\n\t\t\treturn obj;\n\t\t}\n\t}\n\treturn null;\n}" },
+                                                { "First", first },
                                                 { "Grow", "(this) {\n\treturn this.Width + 1;\n}" },
                                                 { "Test", body } });
         const auto errors = session.load ("T", text);
@@ -522,4 +541,46 @@ TEST (HostModelMethods, EveryListedMethodRunsOnARealScoreWithItsFewestArguments)
             faults.add (member + ": arguments given for a method the model does not list");
     EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults\n" << faults.joinIntoString ("\n");
     EXPECT_GT (runs, 700);
+}
+
+// A typed walk the checker lets through finds something in the stand-in:
+// for every kind a real score's objects are walked as, each kind the host
+// model says its typed walk finds is one the stand-in's walk takes (the
+// checker refuses the rest: for each Bar over a Score walks nothing).
+TEST (HostModelMethods, EveryTypedWalkTheCheckerPassesRunsInTheStandIn)
+{
+    const auto& model = HostMembers::get();
+    RealScoreHost host;
+    juce::StringArray faults;
+    int walks = 0;
+    for (const auto& [kind, getter] : objectOfKind)
+    {
+        if (! model.isHostKind (kind))
+            continue;
+        const auto finds = model.typedWalkFinds (kind);
+        if (finds.empty())
+            continue;
+        Session session;
+        const auto value = host.object (session, getter);
+        const auto object = value.as<manuscript::HostObject>();
+        if (object == nullptr || object->getType().getWalker() == nullptr)
+        {
+            faults.add (kind + ": the stand-in cannot walk it, and the host model says its walk finds " + juce::String ((int) finds.size()) + " kinds");
+            continue;
+        }
+        for (const auto& found : finds)
+        {
+            ++walks;
+            try
+            {
+                object->getType().getWalker() (session.getHost(), object->getModel(), found);
+            }
+            catch (const manuscript::ScriptError& e)
+            {
+                faults.add ("for each " + found + " over a " + kind + ": " + e.getDiagnostic().message);
+            }
+        }
+    }
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    EXPECT_GT (walks, 40);
 }
