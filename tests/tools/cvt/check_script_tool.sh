@@ -15,7 +15,9 @@ prepared=$("$drv" prepare "$dir/call.json" "$dir/context.json")
 echo "$prepared" | jq '.payload' > "${TMPDIR:-/tmp}/cvt-payload-$$.json"
 dry=$("$drv" with-dry-run "${TMPDIR:-/tmp}/cvt-payload-$$.json" true)
 rm -f "${TMPDIR:-/tmp}/cvt-payload-$$.json"
-[ "$(echo "$dry" | jq -c '.options')" = '{"dryRun":true,"maxSteps":10000,"trace":false}' ] || fail "with-dry-run: $dry"
+# The budget prepare sized from the context: 10000, and 30 for each of its
+# 14 bars of its one staff and the system staff.
+[ "$(echo "$dry" | jq -c '.options')" = '{"dryRun":true,"maxSteps":10840,"trace":false}' ] || fail "with-dry-run: $dry"
 
 [ "$("$drv" dry-run-text "$dir/dry-run-result.json" "$dir/context.json")" = "This will:
 - Add a note to object" ] || fail "dry-run-text"

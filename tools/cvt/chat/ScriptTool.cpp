@@ -9,6 +9,7 @@
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/validator/ScriptValidator.h"
 
+#include <algorithm>
 #include <map>
 
 namespace cvt
@@ -31,11 +32,11 @@ namespace
 
     juce::String resourceText (const char* name) { return utf8 (resources::loadText (name)); }
 
-    var defaultOptions()
+    var defaultOptions (const var& context)
     {
         auto o = newObject();
         o.getDynamicObject()->setProperty ("dryRun", false);
-        o.getDynamicObject()->setProperty ("maxSteps", 10000);
+        o.getDynamicObject()->setProperty ("maxSteps", ScriptTool::stepBudgetFor (context));
         o.getDynamicObject()->setProperty ("trace", false);
         return o;
     }
@@ -313,7 +314,7 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
 
     auto options = call->getProperty ("options");
     if (options.isVoid())
-        options = defaultOptions();
+        options = defaultOptions (context);
 
     auto functions = call->getProperty ("functions");
     auto body = call->getProperty ("body");
@@ -415,13 +416,42 @@ juce::String ScriptTool::formatGenericFailure (const juce::String& detail, bool 
     return text;
 }
 
+int ScriptTool::stepBudgetFor (const var& context)
+{
+    const auto whole = [] (const var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? std::max (0.0, (double) v) : 0.0; };
+    const auto* staves = context["staffList"].getArray();
+    const auto staffBars = whole (context["barCount"]) * ((staves != nullptr ? staves->size() : 0) + 1);
+    const auto steps = minStepBudget.value + stepsPerNote * whole (context["noteCount"]) + stepsPerObject * whole (context["objectCount"]) + stepsPerStaffBar * staffBars;
+    return (int) std::clamp (steps, (double) minStepBudget.value, (double) maxStepBudget.value);
+}
+
+namespace
+{
+    // Where a run the budget stopped had come to, as the user reads the score.
+    juce::String reachedText (const var& result)
+    {
+        const auto reached = result["reached"];
+        const auto staffNum = wholeNumber (reached["staffNum"]).value_or (0);
+        const auto bar = wholeNumber (reached["barNumber"]).value_or (0);
+        if (staffNum <= 0 && bar <= 0)
+            return {};
+        const auto context = result["context"];
+        juce::String place;
+        if (bar > 0)
+            place << "bar " << cmd::printedBar (context, bar);
+        if (staffNum > 0)
+            place << (place.isEmpty() ? "" : " of ") << cmd::staffName (context, staffNum);
+        return " It stopped at " + place + ".";
+    }
+} // namespace
+
 juce::String ScriptTool::formatUserResult (const var& result, const juce::String& summary, bool withDetail)
 {
     if (executionCrashed (result))
     {
         const auto error = result["error"].toString();
         if (error.contains ("STEP_BUDGET"))
-            return "That needed too many steps. Try a smaller range.";
+            return "That needed too many steps. Try a smaller range." + reachedText (result);
         if (error.contains ("CALL_DEPTH"))
             return "That was nested too deeply. Try a simpler request.";
         return formatGenericFailure (error, withDetail);
@@ -478,6 +508,9 @@ juce::String ScriptTool::formatToolResult (const var& result)
         a->setProperty ("note", changedNothingText);
     if (crashed)
         a->setProperty ("error", copy["error"].toString());
+    // How far a run the budget stopped had come, for the model to go on from.
+    if (crashed && copy["reached"].isObject())
+        a->setProperty ("reached", copy["reached"]);
     return juce::JSON::toString (answer, false);
 }
 } // namespace cvt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/Limit.h"
 #include "lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
@@ -42,8 +43,27 @@ public:
         shapeOnly
     };
 
-    /** args: the tool call's parsed arguments; context: the score context. */
+    /** args: the tool call's parsed arguments; context: the score context.
+        A call that gives no options runs with the step budget the score
+        calls for (stepBudgetFor). */
     static Prepared prepare (const juce::var& args, const juce::var& context, Purpose purpose = Purpose::run);
+
+    /** The steps a run may take on the score of this context, twice what a
+        walk of every bar of every staff costs that reads each object and
+        each note (a range of pitches for each voice, measured on the real
+        scores of the tests, costs about 25 steps a note, 35 an object and
+        15 a bar of a staff): minStepBudget, and stepsPerNote for each note of
+        the score's note-rests (the context's "noteCount"), stepsPerObject
+        for each object of its bars ("objectCount"), stepsPerStaffBar for
+        each bar of each staff and of the system staff; at most maxStepBudget,
+        which still ends a loop that never stops within seconds. A context
+        without the counts gets minStepBudget, the budget before any score. */
+    static int stepBudgetFor (const juce::var& context);
+    static constexpr lang::Limit<int> minStepBudget { "minStepBudget", 10000 };
+    static constexpr int stepsPerNote = 50;
+    static constexpr int stepsPerObject = 70;
+    static constexpr int stepsPerStaffBar = 30;
+    static constexpr lang::Limit<int> maxStepBudget { "maxStepBudget", 600000 };
 
     /** A copy of the payload whose options carry dryRun and the defaults. */
     static juce::var withDryRun (const juce::var& payload, bool dryRun);

@@ -189,7 +189,9 @@ TEST (ScriptTool, PreparedPayloadIsExactlyTheScriptAndOptionsWithoutSpans)
     EXPECT_EQ (members.getName (0).toString(), "functions");
     EXPECT_EQ (members.getName (1).toString(), "body");
     EXPECT_EQ (members.getName (2).toString(), "options");
-    EXPECT_EQ (oneLine (prepared.payload.get()["options"]), R"({"dryRun": false, "maxSteps": 10000, "trace": false})");
+    // The step budget sized from the score: 10000, and 30 for each of the 15
+    // bars of its one staff and of the system staff.
+    EXPECT_EQ (oneLine (prepared.payload.get()["options"]), R"({"dryRun": false, "maxSteps": 10900, "trace": false})");
     EXPECT_FALSE (oneLine (prepared.payload.get()).contains ("\"_line\""));
     EXPECT_FALSE (oneLine (prepared.payload.get()).contains ("\"_col\""));
 

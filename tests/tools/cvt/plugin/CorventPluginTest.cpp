@@ -120,7 +120,7 @@ TEST_F (CorventPlugin, ContextRecordOfARenumberedScoreWithAGrandStaffAndOssias)
     juce::StringArray names;
     for (const auto& k : keys)
         names.add (k.name.toString());
-    EXPECT_EQ (names.joinIntoString (","), "success,title,barCount,printedBars,barLengths,staffList,barlineGroups,brackets,selection,DocumentSetup,EngravingRules");
+    EXPECT_EQ (names.joinIntoString (","), "success,title,barCount,printedBars,barLengths,staffList,objectCount,noteCount,barlineGroups,brackets,selection,DocumentSetup,EngravingRules");
 }
 
 TEST_F (CorventPlugin, TheThreeSelectionForms)
