@@ -21,8 +21,9 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps x11-utils xdotool
     python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils imagemagick
-    # the MuseScore stand-in: qmllint (outside PATH), the qml runtime, the
-    # modules the kit's plug-ins import, and Qt for its native plug-in
+    # the MuseScore stand-in: qmllint (outside PATH), Qt's qml runtime and the
+    # modules the kit's plug-ins import, and Qt for its own runtime and its
+    # native plug-ins
     qt6-declarative-dev-tools qml-qt6 qml6-module-qtquick qml6-module-qtqml
     qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick-window
     qt6-base-dev qt6-declarative-dev

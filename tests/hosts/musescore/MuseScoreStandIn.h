@@ -7,8 +7,8 @@
 namespace qvhosts
 {
 /** The stand-in MuseScore: lints plug-in texts with qmllint against the
-    stand-in's MuseScore and FileIO modules, and runs them under qmlrun (Qt's
-    qml runtime). Each run writes a JSON record (tests/hosts/musescore/README.md):
+    stand-in's MuseScore and FileIO modules, and runs them under qmlrun (the
+    stand-in's QML runtime). Each run writes a JSON record (tests/hosts/musescore/README.md):
     status texts, files read, written and removed, processes, undoable steps,
     errors and the score afterwards. Several copies may run at once; they
     share the temporary folder. */
@@ -46,6 +46,9 @@ public:
             copy that wrote none answers {"end": "noRecord"}. Either way
             "output" holds what the runtime printed. */
         juce::var wait (int timeoutMs = 30000);
+        /** Whether the copy has ended by itself (it quit, reached its time
+            limit, met a fault nothing caught) or was waited for. */
+        bool hasEnded() const { return ended || ! process.isRunning(); }
 
     private:
         friend class MuseScoreStandIn;

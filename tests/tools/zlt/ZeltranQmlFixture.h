@@ -58,6 +58,16 @@ struct ZeltranQml : ::testing::Test
         return reply;
     }
 
+    // The same, from a copy that may end before it replies: a copy that has
+    // ended (a fault nothing caught ends it) replies no more, and the wait
+    // ends with it.
+    zlt::MuseScoreReply awaitReply (const MuseScoreStandIn::Copy& copy, const juce::String& id, int timeoutMs = 15000)
+    {
+        zlt::MuseScoreReply reply;
+        qvtest::runUntil ([&] { reply = MuseScoreFileBridge::tryReadReply (comm, id); return ! reply.pending || copy.hasEnded(); }, timeoutMs);
+        return reply;
+    }
+
     juce::var replyFile() const { return juce::JSON::parse (comm.getChildFile ("musescore-to-zlt.json")); }
 
     // The lock as a copy last wrote it; void while it cannot be read whole.

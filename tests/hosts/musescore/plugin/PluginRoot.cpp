@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace
 {
 // Whether QProcess could start the program: a path, or a name found on PATH,
@@ -89,12 +91,27 @@ void PluginRoot::classBegin()
     engine->setProperty ("qvRunRecord", QVariant::fromValue<QObject*> (record));
     QJSEngine::setObjectOwnership (record, QJSEngine::CppOwnership);
     strict.attach (engine, record);
+    auto* caught = new CaughtFaults (*record, this);
+    QJSEngine::setObjectOwnership (caught, QJSEngine::CppOwnership);
+    engine->globalObject().setProperty ("__qvStandIn", engine->newQObject (caught));
     connect (engine, &QQmlEngine::warnings, this, [this] (const QList<QQmlError>& warnings) {
         for (const auto& w : warnings)
-            record->error (w.toString());
+        {
+            // "Name: message" is an error nothing caught: it ended the
+            // handler it was raised in, and ends the run; a refusal already
+            // recorded with its place is not recorded again.
+            const auto description = w.description();
+            const auto colon = description.indexOf (": ");
+            const auto name = description.left (colon);
+            const bool fault = colon > 0 && name.endsWith ("Error") && ! name.contains (' ');
+            if (! fault || ! record->wasRecorded (description.mid (colon + 2)))
+                record->error (w.toString());
+            if (fault)
+                QTimer::singleShot (0, this, [this] { finish ("fault"); });
+        }
     });
 
-    // The runner's own arguments follow "--" on the qml runtime's command line.
+    // The runner's own arguments follow "--" on the runtime's command line.
     const auto args = QCoreApplication::arguments();
     const auto from = args.indexOf ("--");
     QString scorePath;
@@ -139,6 +156,29 @@ void PluginRoot::classBegin()
         score = nullptr;
         QTimer::singleShot (0, this, [this] { finish ("badScore"); });
     }
+}
+
+bool CaughtFaults::isEngineFault (const QString& name, const QString& message)
+{
+    static const QStringList faults { "ReferenceError", "TypeError", "RangeError", "SyntaxError", "URIError", "EvalError" };
+    static const QStringList engineErrors { "Cannot assign to ", "Insufficient arguments", "Could not convert argument", "Invalid write to global property" };
+    if (faults.contains (name))
+        return true;
+    return name == "Error" && std::any_of (engineErrors.begin(), engineErrors.end(), [&] (const QString& start) { return message.startsWith (start); });
+}
+
+void CaughtFaults::caught (const QJSValue& thrown)
+{
+    if (! thrown.isError())
+        return;
+    const auto name = thrown.property ("name").toString();
+    const auto message = thrown.property ("message").toString();
+    if (! isEngineFault (name, message) || record.wasRecorded (message))
+        return;
+    const auto file = thrown.property ("fileName").toString();
+    const auto line = thrown.property ("lineNumber").toInt();
+    // Caught again after a rethrow, or reported uncaught: recorded once.
+    record.refused ((file.isEmpty() ? QString() : file + ":" + QString::number (line) + ": ") + name + ": " + message, message);
 }
 
 void RunRecord::watchStatus (QObject* r)

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QSet>
 #include <QTimer>
 
 /** The kinds of element newElement() is asked for. */
@@ -39,6 +40,15 @@ public:
     Q_INVOKABLE void fileWritten (const QString& path) { filesWritten.append (path); }
     Q_INVOKABLE void fileRemoved (const QString& path) { filesRemoved.append (path); }
     Q_INVOKABLE void error (const QString& text) { errors.append (text); }
+    /** A refusal of the stand-in, placed in the text, recorded as it is
+        thrown into the text: when the text catches it, or the engine
+        reports it uncaught, it is not recorded again. */
+    Q_INVOKABLE void refused (const QString& placed, const QString& message)
+    {
+        errors.append (placed);
+        thrown.insert (message);
+    }
+    bool wasRecorded (const QString& message) const { return thrown.contains (message); }
 
     QJsonArray statusTexts, filesRead, filesWritten, filesRemoved, processes, errors;
     bool allowStart = false;
@@ -53,6 +63,31 @@ public slots:
 private:
     QObject* root = nullptr;
     int statusProperty = -1;
+    QSet<QString> thrown;
+};
+
+/** What the text's catch clauses show the stand-in: the runtime (qmlrun)
+    makes each catch clause of the text pass what it caught to caught()
+    first, through the global __qvStandIn. A fault of the engine (a
+    ReferenceError, TypeError, RangeError, SyntaxError or URIError, or an
+    Error the engine raises: a write to a member a QML object lacks, too few
+    arguments) is recorded with the file and line where it was raised,
+    caught or not; what the text throws itself (a text, an Error of its own)
+    and a refusal already recorded are not. */
+class CaughtFaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    CaughtFaults (RunRecord& r, QObject* parent) : QObject (parent), record (r) {}
+
+    Q_INVOKABLE void caught (const QJSValue& thrown);
+
+    /** Whether an error of this name and message is one the engine raises. */
+    static bool isEngineFault (const QString& name, const QString& message);
+
+private:
+    RunRecord& record;
 };
 
 /** The QProcess type of the plug-ins: records each command and, when the run

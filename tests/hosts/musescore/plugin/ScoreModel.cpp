@@ -47,7 +47,7 @@ void StrictMembers::attach (QJSEngine* jsEngine, QObject* recorder)
         return "";
     }
     function refuse(text) {
-        record.error(where() + text);
+        record.refused(where() + text, text);
         throw new TypeError(text);
     }
     function refusing(kind) {

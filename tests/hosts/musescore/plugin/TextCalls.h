@@ -70,7 +70,7 @@ inline void refuse (QJSEngine* engine, const QString& message)
     if (engine == nullptr)
         return;
     if (auto* record = engine->property ("qvRunRecord").value<QObject*>())
-        QMetaObject::invokeMethod (record, "error", Q_ARG (QString, place (engine) + message));
+        QMetaObject::invokeMethod (record, "refused", Q_ARG (QString, place (engine) + message), Q_ARG (QString, message));
     engine->throwError (message);
 }
 
