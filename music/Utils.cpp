@@ -8,4 +8,6 @@ Pitch transposePitchByInterval (const Pitch& pitch, const Interval& interval)
     result.setAccidentals (pitch.getMidiNumber() + interval.getSemitones() - result.getMidiNumber());
     return result;
 }
+
+bool isNoChordName (const juce::String& name) { return name.removeCharacters (". ").toUpperCase() == "NC"; }
 } // namespace music::Utils

@@ -48,7 +48,7 @@ int main (int argc, char** argv)
         // diagram does not sound is refused with why.
         const auto proposal = brv::BrvFretboardAnalyzer (state).proposeBassNote();
         if (! proposal.bass)
-            return fail (proposal.refusal);
+            return driver.refuse (proposal.refusal);
         qvdrv::printObject ({ { "text", proposal.bass->text }, { "fretNumber", proposal.bass->fretNumber } });
         return 0;
     }

@@ -16,6 +16,12 @@ int Driver::fail (const juce::String& message) const
     return 2;
 }
 
+int Driver::refuse (const juce::String& why) const
+{
+    std::cerr << name << ": " << why << "\n";
+    return 1;
+}
+
 int Driver::helpOrFail (const juce::String& command) const
 {
     if (command == "--help" || command == "help")

@@ -23,6 +23,10 @@ struct Driver
 
     int fail (const juce::String& message) const;
 
+    // A refusal of what the command line asked, which was well formed:
+    // "<name>: <why>" on standard error, without the usage, and exit 1.
+    int refuse (const juce::String& why) const;
+
     // The end of a driver's dispatch: "help" or "--help" prints the usage on
     // standard output (exit 0); anything else is an unknown subcommand.
     int helpOrFail (const juce::String& command) const;

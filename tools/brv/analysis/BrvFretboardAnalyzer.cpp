@@ -3,6 +3,7 @@
 #include "tools/brv/analysis/BrvChordTones.h"
 
 #include "music/Pitch.h"
+#include "music/Utils.h"
 
 namespace brv
 {
@@ -70,6 +71,9 @@ BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
 
 BrvFretboardAnalyzer::BassProposal BrvFretboardAnalyzer::proposeBassNote() const
 {
+    // No chord has no bass to add, whatever the diagram sounds.
+    if (const auto name = fingering().getChordName(); music::Utils::isNoChordName (name))
+        return { std::nullopt, name + " names no chord: no bass note is added." };
     const auto bass = deduceBassNote();
     const auto slash = slashBassOf (fingering().getChordName());
     if (! slash)

@@ -27,8 +27,8 @@ public:
 
     /** What "Add Bass Note" proposes: deduceBassNote, or, for a slash chord
         whose slash names another pitch than the lowest the diagram sounds
-        (or whose strings are all muted), no note and the sentence that
-        says why. */
+        (or whose strings are all muted), and for the mark of no chord
+        ("N.C."), no note and the sentence that says why. */
     struct BassProposal
     {
         std::optional<BrvFingering::BassNote> bass;

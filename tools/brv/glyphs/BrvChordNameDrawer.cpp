@@ -1,6 +1,7 @@
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 
 #include "music/MusicSymbols.h"
+#include "music/Utils.h"
 
 namespace brv
 {
@@ -69,7 +70,7 @@ juce::Font BrvChordNameDrawer::signFont (float h)
 
 int BrvChordNameDrawer::getRootTextLength (const juce::String& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || music::Utils::isNoChordName (text))
         return 0;
     int length = 1;
     for (int i = 1; i < text.length(); ++i)
@@ -93,7 +94,9 @@ int BrvChordNameDrawer::getRootTextLength (const juce::String& text)
 
 std::vector<BrvChordNameDrawer::PlacedCharacter> BrvChordNameDrawer::layOut (const juce::String& text, float h)
 {
-    const auto root = getRootTextLength (text);
+    // "N.C." is one text: no root, so nothing after one is raised.
+    const bool noChord = music::Utils::isNoChordName (text);
+    const auto root = noChord ? text.length() : getRootTextLength (text);
     // The slash of a bass; one before a figure is the extension's own, so
     // that "6/9" stands raised as one extension (C6/9 read as C6 over 9).
     int slash = -1;

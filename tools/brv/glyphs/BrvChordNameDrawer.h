@@ -29,7 +29,9 @@ public:
     static juce::Path buildPath (const juce::String& text, float height);
 
     /** How many leading characters form the root: the letter, then any "#"
-        or "b", then an "m" that does not start "min" or "maj". */
+        or "b", then an "m" that does not start "min" or "maj"; 0 for the
+        mark of no chord ("N.C.", music::Utils::isNoChordName), which has
+        none and is set as one text, nothing raised. */
     static int getRootTextLength (const juce::String& text);
 
     /** The text font and the sign font at height h. */

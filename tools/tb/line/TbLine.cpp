@@ -3,6 +3,8 @@
 #include "tools/tb/model/ChordLists.h"
 #include "tools/tb/model/TbLimits.h"
 
+#include "music/Utils.h"
+
 #include <unordered_map>
 
 namespace tb
@@ -63,7 +65,7 @@ bool isNoChord (const Chord& chord)
 {
     const auto nc = ChordSuffix::fromSibeliusString ("nc");
     const auto ids = ChordSuffixList::fromString (chord.getSuffixList()).get();
-    return std::find (ids.begin(), ids.end(), nc) != ids.end() || chord.getName().removeCharacters (". ").toUpperCase() == "NC";
+    return std::find (ids.begin(), ids.end(), nc) != ids.end() || music::Utils::isNoChordName (chord.getName());
 }
 
 // The beat of a time signature in ticks: in a compound meter (a numerator
