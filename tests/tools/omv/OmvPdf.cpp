@@ -120,6 +120,8 @@ int info (const char* path)
         return 1;
     std::cout << "pages: " << doc->getPages().size() << "\n"
               << "xref: " << (doc->getHasXref() ? "complete" : "rebuilt") << "\n";
+    if (! doc->getHasHeader())
+        std::cout << "header: missing\n";
     return 0;
 }
 

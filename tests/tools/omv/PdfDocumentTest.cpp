@@ -109,8 +109,8 @@ TEST (PdfDocument, RefusesWhatItCannotRewrite)
     { return (long long) pdf.offsets.at (num); };
 
     const Case cases[] = {
-        { "too short", "%PDF", "This file is not a PDF.", -1, "" },
-        { "header past the window", junkHeader, "This file is not a PDF.", -1, "" },
+        { "too short", "%PDF", "This file is not a PDF: it has no \"%PDF-\" header and no objects.", -1, "" },
+        { "no header and no objects", std::string (2000, '#') + "trailer\n<</Root 1 0 R>>\n", "This file is not a PDF: it has no \"%PDF-\" header and no objects.", -1, "" },
         { "xref stream", xrefStream, "This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.", (long long) simple().bytes.size(), "object 12 0" },
         { "hybrid", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /XRefStm 99"), "This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.", sectionOfSimple, "trailer" },
         { "encrypted", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /Encrypt null"), "Encrypted PDFs are not supported.", -1, "trailer" },
@@ -132,6 +132,14 @@ TEST (PdfDocument, RefusesWhatItCannotRewrite)
                "byte " + juce::String (at (objectStream, 5)) + ": object 5 0: This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.");
 
     EXPECT_NE (load (std::string (1000, '#') + simple().bytes), nullptr); // header at 1000 is inside the window
+    // A header past the window is none: the file is read from its objects,
+    // as qpdf reads it, its table rebuilt since its offsets count from it.
+    const auto headerless = load (junkHeader);
+    ASSERT_NE (headerless, nullptr);
+    EXPECT_FALSE (headerless->getHasHeader());
+    EXPECT_FALSE (headerless->getHasXref());
+    EXPECT_EQ (headerless->getPages().size(), 1u);
+    EXPECT_TRUE (load (simple().bytes)->getHasHeader());
 }
 
 TEST (PdfDocument, FollowsTheChainOfUpdatesNewestFirst)

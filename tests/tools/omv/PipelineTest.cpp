@@ -79,7 +79,7 @@ TEST (OmvPipeline, OpeningRefusalsSayWhyAndWhere)
     };
     const Case cases[] = {
         { folder.dir.getChildFile ("missing.pdf"), "Could not read missing.pdf." },
-        { folder.put ("garbage.pdf", "garbage"), "Could not open garbage.pdf: This file is not a PDF." },
+        { folder.put ("garbage.pdf", "garbage"), "Could not open garbage.pdf: This file is not a PDF: it has no \"%PDF-\" header and no objects." },
         { folder.put ("locked.pdf", bytes), "Could not open locked.pdf: trailer: Encrypted PDFs are not supported." },
         { folder.put ("empty.pdf", noPages.bytes),
           "Could not open empty.pdf: byte " + juce::String ((int) noPages.offsets.at (2)) + ": object 2 0: No pages found in this PDF." },

@@ -118,9 +118,12 @@ if [ "$set_name" = "real-files" ]; then
         rewritten "$file"
         rounded "$file"
     done
-    # qpdf warns of a page listed twice in the input and in the update alike.
+    # qpdf warns of a page listed twice in the input and in the update alike,
+    # and of a missing header.
     rewritten real-page-listed-twice.pdf 3
     rounded real-page-listed-twice.pdf 3
+    rewritten real-no-header.pdf 3
+    rounded real-no-header.pdf 3
     refused real-encrypted-leading-bytes.pdf "Encrypted PDFs are not supported."
 
     for file in hostile-shared-kids.pdf hostile-open-strings.pdf hostile-open-trailers.pdf hostile-shared-content-bomb.pdf; do

@@ -207,6 +207,9 @@ void PdfDocument::parse()
                 refuseEncrypted();
     }
 
+    if (! hasHeader && objects.empty())
+        throw PdfError ("This file is not a PDF: it has no \"%PDF-\" header and no objects.");
+
     findMissingRoot();
 
     // 9.
@@ -228,17 +231,18 @@ void PdfDocument::parse()
         refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
 
-// 1. The header must begin within the first kilobyte; the file's offsets
-// count from it, so bytes that a mail or web wrapper put before it do not
-// shift them.
+// 1. The header begins within the first kilobyte; the file's offsets count
+// from it, so bytes that a mail or web wrapper put before it do not shift
+// them. A file without one is read from its objects, as other readers read
+// it, its offsets counted from its first byte; it is refused only when no
+// object reads either (after step 7).
 void PdfDocument::readHeader()
 {
     const std::string_view bytes (data);
     const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes.value));
     const auto header = window.find ("%PDF-");
-    if (bytes.size() < 5 || header == std::string_view::npos)
-        throw PdfError ("This file is not a PDF.");
-    headerOffset = header;
+    hasHeader = header != std::string_view::npos;
+    headerOffset = hasHeader ? header : 0;
     if (data.size() > limits::maxDocumentBytes)
         throw PdfError (limits::maxDocumentBytes.errorText ("This PDF is larger than " + std::to_string (limits::maxDocumentBytes) + " bytes").toStdString() + ".");
 }
@@ -1004,6 +1008,11 @@ struct PdfDocument::PageWalk
     std::unordered_set<const PdfValue*> visited; // the tree nodes walked, by where their dictionaries live
     int entries = 0;                             // Kids entries visited, against limits::maxPageTreeNodes
 };
+
+juce::String PdfDocument::missingHeader()
+{
+    return "This PDF has no \"%PDF-\" header; it was read from its objects.";
+}
 
 juce::String PdfDocument::unreadablePage (int page)
 {

@@ -202,6 +202,12 @@ public:
     const std::string& getData() const { return data; }
     /** Where "%PDF-" starts: the byte the file's own offsets count from. */
     std::size_t getHeaderOffset() const { return headerOffset; }
+    /** False for a file without a "%PDF-" header in its first kilobyte, read
+        from its objects as other readers read it (its offsets from its first
+        byte, its table rebuilt where they do not match). */
+    bool getHasHeader() const { return hasHeader; }
+    /** The note for such a file. */
+    static juce::String missingHeader();
     const PdfValue& getTrailer() const { return trailer; }
     long long getStartXref() const { return startxref; }
     bool getHasXref() const { return hasXref; }
@@ -338,6 +344,7 @@ private:
 
     std::string data;
     std::size_t headerOffset = 0;
+    bool hasHeader = true;
     PdfValue trailer;
     long long startxref = 0;
     bool hasXref = true;

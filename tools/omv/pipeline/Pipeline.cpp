@@ -67,6 +67,8 @@ lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& do
     if (! rounded.ok())
         return lang::Outcome<rounding::RoundResult>::failure (led ("Rounding failed: ", {}, rounded.getDiagnostics()));
     std::vector<lang::Diagnostic> notes;
+    if (! document.getHasHeader())
+        notes.push_back (lang::Diagnostic::of (pdf::PdfDocument::missingHeader()));
     // A musician wants the rest of the score rounded: a page that does not
     // read is left as it stands in the file, and said.
     for (const auto& page : document.getUnreadablePages())
