@@ -12,6 +12,7 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 #include "tools/omv/rounding/NoteheadFonts.h"
 
+#include "tests/tools/omv/OutlineTestSupport.h"
 #include "tests/tools/omv/RoundingTestSupport.h"
 #include "tests/tools/omv/TestPdf.h"
 
@@ -20,86 +21,16 @@
 #include <cmath>
 
 using namespace omv::rounding;
+using namespace omvtest;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
-Point at (const PathSeg& s, double t)
-{
-    if (s.isLine)
-        return s.p0 + (s.p3 - s.p0) * t;
-    const double u = 1.0 - t;
-    return s.p0 * (u * u * u) + s.c1 * (3.0 * t * u * u) + s.c2 * (3.0 * t * t * u) + s.p3 * (t * t * t);
-}
-
-/** The direction a piece leaves its start with, and arrives at its end with. */
-Point startDirection (const PathSeg& s)
-{
-    if (s.isLine)
-        return s.p3 - s.p0;
-    for (const auto& p : { s.c1, s.c2, s.p3 })
-        if (length (p - s.p0) > 1e-9)
-            return p - s.p0;
-    return {};
-}
-
-Point endDirection (const PathSeg& s)
-{
-    if (s.isLine)
-        return s.p3 - s.p0;
-    for (const auto& p : { s.c2, s.c1, s.p0 })
-        if (length (s.p3 - p) > 1e-9)
-            return s.p3 - p;
-    return {};
-}
-
-double turnDegrees (Point a, Point b)
-{
-    const double la = length (a), lb = length (b);
-    if (la < 1e-12 || lb < 1e-12)
-        return 0.0;
-    return std::acos (std::clamp (dot (a, b) / (la * lb), -1.0, 1.0)) * 180.0 / pi;
-}
-
-std::vector<Point> polygonOf (const std::vector<PathSeg>& pieces)
-{
-    std::vector<Point> out;
-    for (const auto& p : pieces)
-        for (int k = 0; k < (p.isLine ? 1 : 16); ++k)
-            out.push_back (at (p, k / (p.isLine ? 1.0 : 16.0)));
-    return out;
-}
-
 std::vector<PathSeg> piecesOf (const std::vector<QuadSeg>& segs)
 {
     std::vector<PathSeg> out;
     for (const auto& s : segs)
         appendSlice (out, s, 0.0, 1.0);
     return out;
-}
-
-bool inside (const std::vector<Point>& polygon, Point p)
-{
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-        if ((polygon[i].y > p.y) != (polygon[j].y > p.y)
-            && p.x < polygon[i].x + (p.y - polygon[i].y) * (polygon[j].x - polygon[i].x) / (polygon[j].y - polygon[i].y))
-            in = ! in;
-    return in;
-}
-
-double distanceTo (const std::vector<Point>& polygon, Point p)
-{
-    double best = 1e300;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-    {
-        const auto a = polygon[j], ab = polygon[i] - a;
-        const double l2 = dot (ab, ab);
-        const double t = l2 > 0.0 ? std::clamp (dot (p - a, ab) / l2, 0.0, 1.0) : 0.0;
-        best = std::min (best, length (p - (a + ab * t)));
-    }
-    return best;
 }
 
 /** A stem as it is drawn after the blend: its edges and its span in y. */

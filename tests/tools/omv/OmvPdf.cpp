@@ -14,6 +14,9 @@
 //                               result and prints the counters and the notes; the
 //                               streams are compressed on T threads beside the
 //                               walk (0: none; by default the run's own choice)
+//   omv-pdf blends FILE         every head each page's stems blend into with smooth
+//                               stems: its box and the box of what the blend draws
+//                               anew, in the page's space
 
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfDocument.h"
@@ -21,6 +24,9 @@
 #include "tools/omv/pdf/PdfParser.h"
 #include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/ContentSerializer.h"
+#include "tools/omv/rounding/ContentWalk.h"
+#include "tools/omv/rounding/NoteheadBlends.h"
+#include "tools/omv/rounding/NoteheadFonts.h"
 #include "tools/omv/rounding/PageDriver.h"
 #include "tools/omv/rounding/State.h"
 
@@ -37,7 +43,7 @@ using namespace omv::pdf;
 
 int usage (std::ostream& out = std::cerr, int status = 2)
 {
-    out << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n"
+    out << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT | blends FILE\n"
                  "       omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT\n";
     return status;
 }
@@ -173,6 +179,37 @@ int content (const char* path, const char* pageText)
         return 1;
     }
     std::cout << omv::rounding::serializeContent (omv::rounding::parseContent (joined));
+    return 0;
+}
+
+// One line a blended head: "page P head X0 Y0 X1 Y1 drawn X0 Y0 X1 Y1".
+int blends (const char* path)
+{
+    const auto doc = open (path);
+    if (doc == nullptr)
+        return 1;
+    omv::rounding::NoteheadFontCache cache;
+    int number = 0;
+    for (const auto& page : doc->getPages())
+    {
+        ++number;
+        std::string joined, reason;
+        if (! joinedContents (*doc, page, joined, reason))
+            continue;
+        const auto ops = omv::rounding::parseContent (joined);
+        const auto fonts = omv::rounding::collectNoteheadFonts (*doc, page.resources, cache);
+        const auto geometry = omv::rounding::collectGeometry (ops, omv::rounding::kIdentity);
+        const auto plan = omv::rounding::planNoteheadBlends (ops, geometry, fonts.glyphs, fonts.metrics, omv::rounding::kIdentity);
+        for (const auto& outline : plan.outlines)
+        {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            for (const auto& piece : outline.outer)
+                for (const auto& p : { piece.p0, piece.p3 })
+                    x0 = std::min (x0, p.x), y0 = std::min (y0, p.y), x1 = std::max (x1, p.x), y1 = std::max (y1, p.y);
+            std::cout << "page " << number << " head " << x0 << " " << y0 << " " << x1 << " " << y1 << " drawn " << outline.drawnMin.x << " "
+                      << outline.drawnMin.y << " " << outline.drawnMax.x << " " << outline.drawnMax.y << "\n";
+        }
+    }
     return 0;
 }
 
@@ -323,5 +360,7 @@ int main (int argc, char** argv)
         return rewrite (argv[2], argv[3]);
     if (command == "round")
         return roundCommand (argc, argv);
+    if (command == "blends" && argc == 3)
+        return blends (argv[2]);
     return usage();
 }

@@ -16,6 +16,7 @@
 #include "tools/omv/rounding/NoteheadGeometry.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "tests/tools/omv/OutlineTestSupport.h"
 #include "tests/tools/omv/RoundingTestSupport.h"
 #include "tests/tools/omv/ShownGlyphs.h"
 #include "tests/tools/omv/TestPdf.h"
@@ -31,32 +32,9 @@ namespace
 {
 using omv::pdf::PdfDocument;
 
-std::shared_ptr<PdfDocument> load (std::string bytes)
-{
-    auto loaded = PdfDocument::load (std::move (bytes));
-    return loaded.ok() ? loaded.get() : nullptr;
-}
+std::shared_ptr<PdfDocument> load (std::string bytes) { return omvtest::loadPdf (std::move (bytes)); }
 
-/** A page's joined content streams, parsed. */
-std::vector<ContentOp> pageOps (const PdfDocument& doc, const omv::pdf::PdfPage& page)
-{
-    std::string text;
-    const auto* contents = page.dict->get ("Contents");
-    if (contents == nullptr)
-        return {};
-    const auto& value = doc.resolve (*contents);
-    std::vector<const omv::pdf::PdfValue*> streams;
-    if (value.kind == omv::pdf::PdfValue::Array)
-        for (const auto& item : value.items)
-            streams.push_back (&item);
-    else
-        streams.push_back (contents);
-    for (const auto* s : streams)
-        if (const auto* stream = doc.resolveStream (*s))
-            if (const auto decoded = doc.decodeStream (*stream); decoded.ok())
-                text += decoded.get() + "\n";
-    return parseContent (text);
-}
+using omvtest::pageOps;
 
 struct Rounded
 {

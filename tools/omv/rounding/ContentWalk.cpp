@@ -107,7 +107,7 @@ std::optional<PathHead> pathHead (const std::vector<Subpath>& subpaths, const Ma
     return head;
 }
 
-void classify (const std::vector<const ContentOp*>& path, std::string_view paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
+void classify (const std::vector<const ContentOp*>& path, std::string_view paintOp, int opIndex, const Matrix& ctm, double lineWidth, bool roundCap, Geometry& g)
 {
     const auto subpaths = parseSubpaths (path);
     if (isFillPaint (paintOp) && ! subpaths.empty() && subpaths[0].onlyCurves)
@@ -123,9 +123,9 @@ void classify (const std::vector<const ContentOp*>& path, std::string_view paint
     {
         const auto a = apply (ctm, s.points[0]), b = apply (ctm, s.points[1]);
         if (std::abs (b.x - a.x) < 0.01 && std::abs (b.y - a.y) > 0.01)
-            g.stems.push_back ({ opIndex, ctm, (a.x + b.x) / 2.0, a.y, b.y, std::hypot (ctm[0], ctm[1]) * lineWidth });
+            g.stems.push_back ({ opIndex, ctm, (a.x + b.x) / 2.0, a.y, b.y, std::hypot (ctm[0], ctm[1]) * lineWidth, false, roundCap });
         else if (std::abs (b.y - a.y) < 0.01 && std::abs (b.x - a.x) > 0.01)
-            g.hlines.push_back ({ opIndex, ctm, (a.y + b.y) / 2.0, std::min (a.x, b.x), std::max (a.x, b.x), std::hypot (ctm[2], ctm[3]) * lineWidth });
+            g.hlines.push_back ({ opIndex, ctm, (a.y + b.y) / 2.0, std::min (a.x, b.x), std::max (a.x, b.x), std::hypot (ctm[2], ctm[3]) * lineWidth, roundCap });
         return;
     }
     if ((paintOp == "S" || paintOp == "s") && (s.closed || paintOp == "s"))
@@ -278,8 +278,16 @@ private:
             glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
         }
         if (roundsLineEnds)
+        {
             if (continuedEnds = planContinuedEnds (geometry, &steps); steps.refusedBy != nullptr)
                 result.notes.push_back (planRefusal ("line ends carried on", steps));
+            // An end a glyph covers stays square as well, as one carried on.
+            for (const auto& [opIndex, covered] : planCoveredEnds (ops, geometry, options.fontMetrics, options.baseMatrix))
+            {
+                auto& kept = continuedEnds[opIndex];
+                kept = { kept[0] || covered[0], kept[1] || covered[1] };
+            }
+        }
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
         moveStemEnds (geometry);
     }
@@ -637,9 +645,10 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
     {
         Matrix ctm;
         double lineWidth = 1.0;
+        double lineCap = 0.0;
     };
     Geometry g;
-    Small state { baseMatrix, 1.0 };
+    Small state { baseMatrix, 1.0, 0.0 };
     std::vector<Small> stack;
     std::vector<const ContentOp*> pendingPath;
     bool clipPending = false;
@@ -655,15 +664,15 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
         else if (isPathPaint (name))
         {
             if (! pendingPath.empty() && ! clipPending)
-                classify (pendingPath, name, static_cast<int> (i), state.ctm, state.lineWidth, g);
+                classify (pendingPath, name, static_cast<int> (i), state.ctm, state.lineWidth, state.lineCap == 1.0, g);
             pendingPath.clear();
             clipPending = false;
         }
         else
         {
             pendingPath.clear();
-            if (! applyStackOrMatrix (op, state, stack) && name == "w" && firstIsNumber (op))
-                state.lineWidth = op.operands[0].number;
+            if (! applyStackOrMatrix (op, state, stack) && (name == "w" || name == "J") && firstIsNumber (op))
+                (name == "w" ? state.lineWidth : state.lineCap) = op.operands[0].number;
         }
     }
     return g;

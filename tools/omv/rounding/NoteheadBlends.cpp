@@ -106,8 +106,9 @@ std::pair<Point, Point> placedBox (const Matrix& gm, double xMin, double yMin, d
     return { lo, hi };
 }
 
-/** Replays a stream's text as a viewer places it: `visit` (state, code,
-    notehead record or null) for every glyph shown whose place is known and
+/** Replays a stream's text as a viewer places it: `visit` (state, the
+    font's metrics, code, notehead record or null) for every glyph shown
+    whose place is known and
     that the walk could take out of its show, in order, before the text
     matrix moves past it. */
 template <typename Visit>
@@ -119,6 +120,9 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
     std::vector<ShowEvent> events;
     for (const auto& op : ops)
     {
+        // A path moves no text: most of a page's operations are passed at once.
+        if (isPathConstruction (op.op) || isPathPaint (op.op))
+            continue;
         const auto position = textPositionOf (state);
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
@@ -131,7 +135,10 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
         if (shownOperand (op) == nullptr)
             continue;
         events.clear();
-        const int codeBytes = codeBytesOf (metrics, state.fontName);
+        // A show keeps to one font: its metrics are found once for it.
+        const auto found = metrics.find (state.fontName);
+        const FontMetrics* font = found != metrics.end() ? &found->second : nullptr;
+        const int codeBytes = font != nullptr && font->codeBytes == 1 ? 1 : 2;
         // What the walk cannot rebuild is never placed, but the text
         // position is followed across it where it can be.
         const bool rebuildable = decodeShowEvents (op, events, codeBytes);
@@ -140,7 +147,7 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
             state.positionKnown = false;
             continue;
         }
-        if (! advancesKnown (metrics, state.fontName))
+        if (font == nullptr)
         {
             state.positionKnown = false;
             continue;
@@ -155,8 +162,8 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
             }
             const auto* glyph = glyphs != nullptr ? findNoteheadGlyph (*glyphs, state.fontName, ev.code) : nullptr;
             if (glyphs == nullptr ? state.positionKnown : placeable)
-                visit (static_cast<const BlendWalkState&> (state), ev.code, glyph);
-            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
+                visit (static_cast<const BlendWalkState&> (state), *font, ev.code, glyph);
+            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, font, ev.code, glyph));
         }
     }
 }
@@ -164,11 +171,11 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
 std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
 {
     std::vector<PlacedNotehead> placed;
-    replayShownGlyphs (ops, &glyphs, metrics, base, [&] (const BlendWalkState& state, int code, const NoteheadGlyph* glyph)
+    replayShownGlyphs (ops, &glyphs, metrics, base, [&] (const BlendWalkState& state, const FontMetrics& font, int code, const NoteheadGlyph* glyph)
     {
         if (glyph == nullptr || ! (state.fontSize > 0.0))
             return;
-        const auto gm = glyphMatrix (state, glyphUnitsPerEm (metrics, state.fontName, glyph));
+        const auto gm = glyphMatrix (state, font.unitsPerEm > 0.0 ? font.unitsPerEm : glyph->unitsPerEm > 0.0 ? glyph->unitsPerEm : 1000.0);
         PlacedNotehead n;
         n.fontName = state.fontName;
         n.code = code;
@@ -419,27 +426,32 @@ Point pointOn (const PathSeg& s, double t)
     return s.p0 * (u * u * u) + s.c1 * (3.0 * t * u * u) + s.c2 * (3.0 * t * t * u) + s.p3 * (t * t * t);
 }
 
-/** A curve from A leaving along tA to B arriving along tB, shaped like a
-    circular fillet where the two tangent lines meet in front of both ends,
-    else a plain S of handles along the tangents. */
-PathSeg blendCurve (Point A, Point tA, Point B, Point tB)
+/** The fillet from a stem's edge (the line x = `edgeX`, left towards the
+    head along `toHead`) into the head's contour at F, which it meets along
+    the contour's direction there, T: the arc of a circle tangent to both
+    lines where they meet, at the corner C, in front of F and of the edge.
+    Its two handles lie on the segments from its ends to C, so its control
+    polygon is convex and it turns one way only, with no inflection on either
+    side. None where the lines meet behind F, are near parallel, or meet
+    farther than `reach` from F. */
+std::optional<PathSeg> edgeFillet (double edgeX, Point toHead, Point F, Point T, double reach)
 {
-    const double chord = length (B - A);
-    double h1 = 0.4 * chord, h2 = 0.4 * chord;
-    const double det = tA.x * tB.y - tA.y * tB.x;
-    if (std::abs (det) > 1e-6)
-    {
-        // A + tA a = B - tB b
-        const auto r = B - A;
-        const double alpha = (r.x * tB.y - r.y * tB.x) / det;
-        const double beta = (tA.x * r.y - tA.y * r.x) / det;
-        if (alpha > 0.0 && beta > 0.0)
-        {
-            h1 = std::min (0.5523 * alpha, 0.6 * chord);
-            h2 = std::min (0.5523 * beta, 0.6 * chord);
-        }
-    }
-    return cubic (A, A + tA * h1, B - tB * h2, B);
+    if (std::abs (T.x) < 1e-6)
+        return std::nullopt;
+    const double toCorner = (F.x - edgeX) / T.x; // C = F - T toCorner
+    if (! (toCorner > 1e-4) || toCorner > reach)
+        return std::nullopt;
+    // The turn from the edge's direction to the contour's, in (0, pi).
+    const double turn = std::acos (std::clamp (dot (toHead, T), -1.0, 1.0));
+    constexpr double pi = 3.14159265358979323846;
+    if (turn < 0.02 || turn > pi - 0.1)
+        return std::nullopt;
+    const auto C = F - T * toCorner;
+    const auto Q = C - toHead * toCorner;
+    // A circular arc of radius r = a tan ((pi - turn) / 2) spanning `turn`
+    // has handles of 4/3 tan (turn / 4) r, less than a.
+    const double handle = 4.0 / 3.0 * std::tan (turn / 4.0) * toCorner / std::tan (turn / 2.0);
+    return cubic (Q, Q + toHead * handle, F - T * handle, F);
 }
 
 /** The outline's pieces flattened into a polygon, for inside tests. */
@@ -480,25 +492,6 @@ double distanceToPolygon (const std::vector<Point>& polygon, Point p)
         best = std::min (best, length (p - (a + ab * t)));
     }
     return best;
-}
-
-/** A curve that turns back on itself anywhere along its length. */
-bool turnsBack (const PathSeg& piece)
-{
-    Point previous = pointOn (piece, 0.0), direction {};
-    for (int k = 1; k <= 16; ++k)
-    {
-        const auto p = pointOn (piece, k / 16.0);
-        const auto step = p - previous;
-        if (length (step) > 1e-9)
-        {
-            if (length (direction) > 0.0 && dot (direction, step) < 0.0)
-                return true;
-            direction = step;
-        }
-        previous = p;
-    }
-    return false;
 }
 
 /** The position on the contour whose point lies farthest towards `side`
@@ -597,10 +590,27 @@ bool keepsHeadInk (const std::vector<PathSeg>& outer, const Contour& contour, do
 }
 
 /** The head drawn with its new outer contour and its hole as it was. */
-std::optional<Blend> blendOf (const PlacedNotehead& N, std::vector<PathSeg>&& outer, double stemEnd)
+std::optional<Blend> blendOf (const PlacedNotehead& N, std::vector<PathSeg>&& outer, const std::vector<PathSeg>& bridge, double stemEnd)
 {
     Blend blend;
     auto& outline = blend.outline;
+    bool first = true;
+    auto take = [&] (Point p)
+    {
+        outline.drawnMin = first ? p : Point { std::min (outline.drawnMin.x, p.x), std::min (outline.drawnMin.y, p.y) };
+        outline.drawnMax = first ? p : Point { std::max (outline.drawnMax.x, p.x), std::max (outline.drawnMax.y, p.y) };
+        first = false;
+    };
+    for (const auto& piece : bridge)
+    {
+        take (piece.p0);
+        take (piece.p3);
+        if (! piece.isLine)
+        {
+            take (piece.c1);
+            take (piece.c2);
+        }
+    }
     outline.fontName = N.fontName;
     outline.code = N.code;
     outline.x100 = N.x100;
@@ -619,12 +629,21 @@ std::optional<Blend> blendOf (const PlacedNotehead& N, std::vector<PathSeg>&& ou
     return blend;
 }
 
+/** Where the stem's edges meet the head's contour. */
+struct StemEdges
+{
+    CurvePos inner, outer;
+    /** The outer edge passes beside the head, which `outer` then meets at its
+        extreme: the stem's end stands out beside it. */
+    bool outerBeside = false;
+};
+
 /** Where the stem's inner and outer edges meet the head's contour coming
     from the stem's far end (`d`): the crossing farthest that way; the outer
     edge may pass just beside the head, which it then meets at its extreme.
     None where an edge misses the head or meets it too far from the stem's
     end (`yE`). */
-std::optional<std::pair<CurvePos, CurvePos>> stemEdgeCrossings (const PlacedNotehead& N, double d, double xInner, double xOuter, double side, double w, double yE)
+std::optional<StemEdges> stemEdgeCrossings (const PlacedNotehead& N, double d, double xInner, double xOuter, double side, double w, double yE)
 {
     const double h = N.height;
     auto along = [&] (Point p) { return (p.y - N.centre.y) * d; };
@@ -650,15 +669,69 @@ std::optional<std::pair<CurvePos, CurvePos>> stemEdgeCrossings (const PlacedNote
             return std::nullopt;
         J = farthest (verticalCrossings (N.outer, extreme.point.x - side * std::max (0.02, 0.05 * (N.max.x - N.min.x))));
     }
-    if (! K)
-    {
-        if ((xOuter - extreme.point.x) * side > std::max (w, 0.1) + gap)
-            return std::nullopt;
+    const bool beside = ! K;
+    if (beside)
         K = extreme;
-    }
     if (! J || along (J->point) <= 0.0 || along (K->point) < -0.35 * h || std::abs (J->point.y - yE) > h || std::abs (K->point.y - yE) > h)
         return std::nullopt;
-    return std::pair { *J, *K };
+    return StemEdges { *J, *K, beside };
+}
+
+/** The quarter of a circle about `centre` from `from` to `to`, a quarter
+    turn apart. */
+PathSeg quarterArc (Point centre, Point from, Point to)
+{
+    constexpr double k = 0.5522847498;
+    return cubic (from, from + (to - centre) * k, to + (from - centre) * k, to);
+}
+
+/** The fillet from a stem's end (the line y = B.y, left at B towards the
+    head's centre along `toCentre`) into the contour at H, met along the
+    contour's direction T: a curve whose handles lie on the two lines, short
+    of their corner C, so that it turns one way only. None where the lines
+    meet behind either end. */
+std::optional<PathSeg> endFillet (Point B, Point toCentre, Point H, Point T)
+{
+    if (std::abs (T.y) < 1e-6)
+        return std::nullopt;
+    const double toCorner = (H.y - B.y) / T.y; // C = H - T toCorner
+    const auto C = H - T * toCorner;
+    const double fromB = dot (C - B, toCentre);
+    if (! (toCorner > 1e-4) || ! (fromB > 1e-4))
+        return std::nullopt;
+    const double turn = std::acos (std::clamp (dot (toCentre, T), -1.0, 1.0));
+    constexpr double pi = 3.14159265358979323846;
+    if (turn < 0.02 || turn > pi - 0.1)
+        return std::nullopt;
+    const double k = 4.0 / 3.0 * std::tan (turn / 4.0) / std::tan (turn / 2.0);
+    return cubic (B, B + toCentre * (k * fromB), H - T * (k * toCorner), H);
+}
+
+/** Whether the stem's ink between its end (`yE`) and where it is now drawn
+    from (`drawnFrom`), towards its far end (`d`), lies within the new outline,
+    or no farther than `slack` outside it. */
+bool keepsStemInk (const std::vector<PathSeg>& outer, double xInner, double xOuter, double yE, double drawnFrom, double d, double slack)
+{
+    const double span = (drawnFrom - yE) * d;
+    if (span <= 0.0)
+        return true;
+    const auto polygon = flattened (outer);
+    const double r = std::abs (xOuter - xInner) / 2.0, mid = (xInner + xOuter) / 2.0;
+    for (int i = 0; i <= 4; ++i)
+    {
+        const double x = xInner + (xOuter - xInner) * (0.02 + 0.96 * i / 4.0), off = x - mid;
+        for (int k = 0; k <= 12; ++k)
+        {
+            // The end taken round, as the rounding draws a stem's ends.
+            const double fromEnd = span * k / 12.0, below = r - fromEnd;
+            if (below > 0.0 && off * off + below * below > r * r)
+                continue;
+            const Point p { x, yE + d * fromEnd };
+            if (! insidePolygon (polygon, p) && distanceToPolygon (polygon, p) >= slack)
+                return false;
+        }
+    }
+    return true;
 }
 
 // The notehead's contour is cut where the two edges of the stem leave it and
@@ -667,7 +740,13 @@ std::optional<std::pair<CurvePos, CurvePos>> stemEdgeCrossings (const PlacedNote
 // along the edge, runs inside the stem and comes back: the union of head and
 // stem is then one outline, continuous in position and direction on both
 // sides, and the stem's end, moved to where the curves meet its edges, lies
-// inside it.
+// inside it. Each curve is a fillet in the corner between the edge and the
+// contour: it turns one way only, so it is concave there, with no knob on
+// the stem's side nor dip into the head. A stem whose outer edge passes
+// beside the head (as abcm2ps sets a grace note's) keeps its end's outer
+// corner round as it was, and a fillet from its end into the head's contour
+// beyond fills the corner between them, so that neither a horn nor a notch
+// is left there.
 std::optional<Blend> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
 {
     const int count = static_cast<int> (N.outer.size());
@@ -677,6 +756,7 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
     const Contour contour (N.outer);
     const auto c = N.centre;
     const double x = S.x, w = S.width, yE = end == 0 ? S.y0 : S.y1;
+    const Point farEnd { x, end == 0 ? S.y1 : S.y0 };
     const double side = x >= c.x ? 1.0 : -1.0; // the stem's side of the head
     const double xOuter = x + side * w / 2.0, xInner = x - side * w / 2.0;
     auto along = [&] (Point p) { return (p.y - c.y) * d; }; // towards the stem's far end
@@ -684,7 +764,9 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
     const auto edges = stemEdgeCrossings (N, d, xInner, xOuter, side, w, yE);
     if (! edges)
         return std::nullopt;
-    const auto& [J, K] = *edges;
+    const auto& J = edges->inner;
+    const auto& K = edges->outer;
+    const bool beside = edges->outerBeside;
 
     // The arc between the two edges that lies on the stem's side of the head.
     const double uJ = contour.paramOf (J), uK = contour.paramOf (K);
@@ -694,10 +776,16 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
     const bool forwardArc = along (contour.pointAt (uJ + forwardJK / 2.0)) >= along (contour.pointAt (uK + (contour.n - forwardJK) / 2.0));
     const int rK = forwardArc ? 1 : -1; // walking from K away from J
     const int rJ = -rK;
+    const Point toHead { 0.0, -d };
 
     // Shorter curves are tried where longer ones would cut into the head: an
-    // outer edge that runs along the head's side needs hardly any.
-    for (int attempt = 0; attempt < 15; ++attempt)
+    // outer edge that runs along the head's side needs hardly any. Beside the
+    // head, the outer edge's fillet is tried first as where it meets the head,
+    // keeping all of the stem's ink, then taking no more than a sliver of its
+    // end's corner (as a stem drawn a hair outside its head is met), and the
+    // end's own fillet last.
+    enum class Outer { fillet, filletTakingSliver, endFillet };
+    auto tryOnce = [&] (int attempt, Outer mode) -> std::optional<Blend>
     {
         static constexpr double outerFactors[] = { 1.0, 0.6, 0.35, 0.18, 0.08 }, innerFactors[] = { 1.0, 0.6, 0.35 };
         const double fo = outerFactors[attempt % 5], fi = innerFactors[attempt / 5];
@@ -705,46 +793,109 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
         const auto E = walkContour (N.outer, K, rK, outerLength);
         const auto F = walkContour (N.outer, J, rJ, innerLength);
         if (! E || ! F)
-            continue;
+            return std::nullopt;
         const double uE = contour.paramOf (*E), uF = contour.paramOf (*F);
         // F, J, K and E in this order along the replaced arc.
         const double arcFE = forwardArc ? contour.forward (uF, uE) : contour.forward (uE, uF);
         const double arcFK = forwardArc ? contour.forward (uF, uK) : contour.forward (uK, uF);
         if (arcFE < 1e-4 || arcFE > contour.n - 1e-4 || arcFK > arcFE)
-            continue;
+            return std::nullopt;
         const auto TE = unit (contour.derivative (*E) * static_cast<double> (rK));
         const auto TF = unit (contour.derivative (*F) * static_cast<double> (rJ));
         if (length (TE) == 0.0 || length (TF) == 0.0)
-            continue;
+            return std::nullopt;
 
-        const Point down { 0.0, -d };
-        const Point P { xOuter, K.point.y + d * outerLength };
-        const Point Q { xInner, J.point.y + d * innerLength };
-        const auto outerCurve = blendCurve (P, down, E->point, TE);
-        const auto innerCurve = blendCurve (Q, down, F->point, TF);
-        if (turnsBack (outerCurve) || turnsBack (innerCurve) || cubicHitsHole (outerCurve, hole) || cubicHitsHole (innerCurve, hole))
-            continue;
+        const double reach = 2.0 * std::max (outerLength, innerLength) + w;
+        const auto innerFillet = edgeFillet (xInner, toHead, F->point, TF, reach);
+        if (! innerFillet || cubicHitsHole (*innerFillet, hole))
+            return std::nullopt;
+        const Point Q = innerFillet->p0;
+        if (along (Q) > along (farEnd) - w)
+            return std::nullopt;
 
-        // Inside the stem the path keeps a hair within its edges, so that the
-        // stem alone draws them there.
-        // A stem whose end stays where it is (a box) is met on its very edges,
-        // as far as its end.
-        const double inset = S.boxed ? 0.0 : std::min (0.02, w / 8.0);
-        double far = along (P) > along (Q) ? P.y : Q.y;
-        const double near = along (P) > along (Q) ? Q.y : P.y;
-        if (S.boxed && (yE - far) * d > 0.0)
-            far = yE;
-        const double drawnFrom = S.boxed ? yE : near;
-        const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
-        const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
-        const std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
+        std::vector<PathSeg> bridge { reversed (*innerFillet) };
+        double drawnFrom = 0.0;
+        if (mode == Outer::endFillet)
+        {
+            // The outer edge runs down to the end's round corner, and a
+            // fillet takes the end into the contour beyond it.
+            const Point B { x, yE }, corner { xOuter, yE + d * w / 2.0 };
+            const auto lower = endFillet (B, { -side, 0.0 }, E->point, TE);
+            if (! lower || cubicHitsHole (*lower, hole) || ! (along (E->point) < along (B) - 1e-4))
+                return std::nullopt;
+            // Both edges are met on the very edges, as far as just past
+            // where the stem is now drawn from, which hides its cap inside.
+            drawnFrom = along (Q) > along (corner) ? Q.y : corner.y;
+            const double top = drawnFrom + d * w / 2.0;
+            bridge.push_back (line (Q, { xInner, top }));
+            bridge.push_back (line ({ xInner, top }, { xOuter, top }));
+            bridge.push_back (line ({ xOuter, top }, corner));
+            bridge.push_back (quarterArc ({ x, corner.y }, corner, B));
+            bridge.push_back (*lower);
+        }
+        else
+        {
+            const auto outerFillet = edgeFillet (xOuter, toHead, E->point, TE, reach);
+            if (! outerFillet || cubicHitsHole (*outerFillet, hole))
+                return std::nullopt;
+            const Point P = outerFillet->p0;
+            if (along (P) > along (farEnd) - w)
+                return std::nullopt;
+            // Inside the stem the path keeps a hair within its edges, so that
+            // the stem alone draws them there. A stem whose end stays where
+            // it is (a box) is met on its very edges, as far as its end.
+            const double inset = S.boxed ? 0.0 : std::min (0.02, w / 8.0);
+            double far = along (P) > along (Q) ? P.y : Q.y;
+            const double near = along (P) > along (Q) ? Q.y : P.y;
+            if (S.boxed && (yE - far) * d > 0.0)
+                far = yE;
+            drawnFrom = S.boxed ? yE : near;
+            const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
+            const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
+            for (const auto& piece : { line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), *outerFillet })
+                bridge.push_back (piece);
+        }
 
-        // No ink of the head may be lost.
+        // No ink of the head or of the stem may be lost.
         auto outer = closedWithBridge (contour, forwardArc, uE, uF, bridge);
-        if (outer.size() >= 2 && keepsHeadInk (outer, contour, forwardArc ? uF : uE, arcFE, xInner, xOuter, side, drawnFrom, d))
-            return blendOf (N, std::move (outer), near);
+        if (outer.size() >= 2 && keepsHeadInk (outer, contour, forwardArc ? uF : uE, arcFE, xInner, xOuter, side, drawnFrom, d)
+            && (S.boxed || keepsStemInk (outer, xInner, xOuter, yE, drawnFrom, d, mode == Outer::filletTakingSliver ? std::max (0.01, 0.1 * w) : 0.01)))
+            return blendOf (N, std::move (outer), bridge, drawnFrom);
+        return std::nullopt;
+    };
+    for (const auto mode : { Outer::fillet, Outer::filletTakingSliver, Outer::endFillet })
+    {
+        if (mode != Outer::fillet && ! beside)
+            break;
+        for (int attempt = 0; attempt < 15; ++attempt)
+            if (auto blend = tryOnce (attempt, mode))
+                return blend;
     }
     return std::nullopt;
+}
+} // namespace
+
+namespace
+{
+/** Calls `visit` with the device box of every glyph shown whose box the
+    fonts' metrics give. */
+template <typename Visit>
+void visitGlyphBoxes (const std::vector<ContentOp>& ops, const FontMetricsMap& metrics, const Matrix& baseMatrix, Visit&& visit)
+{
+    if (std::all_of (metrics.begin(), metrics.end(), [] (const auto& f) { return f.second.boxes.empty(); }))
+        return;
+    replayShownGlyphs (ops, nullptr, metrics, baseMatrix, [&] (const BlendWalkState& state, const FontMetrics& font, int code, const NoteheadGlyph*)
+    {
+        if (! (state.fontSize > 0.0) || ! (font.unitsPerEm > 0.0))
+            return;
+        if (const auto box = font.boxes.find (code); box != font.boxes.end())
+        {
+            const auto& b = box->second;
+            const auto [lo, hi] = placedBox (glyphMatrix (state, font.unitsPerEm), b.xMin, b.yMin, b.xMax, b.yMax);
+            if (std::isfinite (lo.x) && std::isfinite (lo.y) && std::isfinite (hi.x) && std::isfinite (hi.y))
+                visit (lo, hi);
+        }
+    });
 }
 } // namespace
 
@@ -752,33 +903,18 @@ std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>
                                                     const Matrix& baseMatrix)
 {
     std::map<int, std::array<double, 2>> ends;
-    if (geometry.stems.empty() || std::all_of (metrics.begin(), metrics.end(), [] (const auto& f) { return f.second.boxes.empty(); }))
+    if (geometry.stems.empty())
         return ends;
-
-    // Every glyph shown with a known box, placed on the page.
+    // Every glyph shown with a known box, by columns of the page: few
+    // glyphs lie at any one place.
     struct Placed
     {
         Point min, max;
     };
     std::vector<Placed> glyphs;
-    replayShownGlyphs (ops, nullptr, metrics, baseMatrix, [&] (const BlendWalkState& state, int code, const NoteheadGlyph*)
-    {
-        const auto font = metrics.find (state.fontName);
-        if (font == metrics.end() || ! (state.fontSize > 0.0) || ! (font->second.unitsPerEm > 0.0))
-            return;
-        if (const auto box = font->second.boxes.find (code); box != font->second.boxes.end())
-        {
-            const auto& b = box->second;
-            const auto [lo, hi] = placedBox (glyphMatrix (state, font->second.unitsPerEm), b.xMin, b.yMin, b.xMax, b.yMax);
-            if (std::isfinite (lo.x) && std::isfinite (lo.y) && std::isfinite (hi.x) && std::isfinite (hi.y))
-                glyphs.push_back ({ lo, hi });
-        }
-    });
+    visitGlyphBoxes (ops, metrics, baseMatrix, [&] (Point lo, Point hi) { glyphs.push_back ({ lo, hi }); });
     if (glyphs.empty())
         return ends;
-
-    // Few glyphs lie at any one place: by columns of the page, each glyph
-    // in the columns its box covers.
     constexpr double column = 16.0;
     std::map<long long, std::vector<size_t>> columns;
     for (size_t i = 0; i < glyphs.size(); ++i)
@@ -811,6 +947,71 @@ std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>
         if (most[0] < inf || most[1] < inf)
             ends[S.opIndex] = most;
     }
+    return ends;
+}
+
+std::map<int, std::array<bool, 2>> planCoveredEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& metrics,
+                                                    const Matrix& baseMatrix)
+{
+    std::map<int, std::array<bool, 2>> ends;
+    // The ends whose corners rounding moves, each by the cell of the page
+    // its middle lies in: a glyph looks only at the ends in the cells its
+    // box covers.
+    struct End
+    {
+        int opIndex, end;
+        Point a, b;
+    };
+    std::vector<End> candidates;
+    for (const auto& S : geometry.stems)
+        if (! S.boxed && ! S.roundCap && S.width > 0.0)
+            for (int e = 0; e < 2; ++e)
+            {
+                const double y = e == 0 ? std::min (S.y0, S.y1) : std::max (S.y0, S.y1);
+                candidates.push_back ({ S.opIndex, e, { S.x - S.width / 2.0, y }, { S.x + S.width / 2.0, y } });
+            }
+    for (const auto& H : geometry.hlines)
+        if (! H.roundCap && H.width > 0.0)
+            for (int e = 0; e < 2; ++e)
+            {
+                const double x = e == 0 ? H.x0 : H.x1;
+                candidates.push_back ({ H.opIndex, e, { x, H.y - H.width / 2.0 }, { x, H.y + H.width / 2.0 } });
+            }
+    if (candidates.empty())
+        return ends;
+    constexpr PageCells grid { 16.0 };
+    std::unordered_map<std::int64_t, std::vector<size_t>> cells;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const auto& c = candidates[i];
+        std::int64_t ix = 0, iy = 0;
+        if (grid.cellOf ((c.a.x + c.b.x) / 2.0, ix) && grid.cellOf ((c.a.y + c.b.y) / 2.0, iy))
+            cells[PageCells::key (ix, iy)].push_back (i);
+    }
+    std::vector<char> covered (candidates.size(), 0);
+    // Both corners of the end within one glyph's box, up to a hair: the
+    // glyph meets the end across its whole width.
+    constexpr double hair = 0.02;
+    // A glyph whose box covers more cells than this (a brace across a whole
+    // system) is passed over: its box is mostly empty, no sign of what its
+    // ink covers.
+    static constexpr lang::Limit<std::int64_t> glyphCellsAtMost { "glyphCellsAtMost", 64 };
+    visitGlyphBoxes (ops, metrics, baseMatrix, [&] (Point lo, Point hi)
+    {
+        PageCells::Span span;
+        if (! grid.spanOf (lo.x - hair, lo.y - hair, hi.x + hair, hi.y + hair, span) || span.cells() > glyphCellsAtMost)
+            return;
+        auto within = [&] (Point p) { return p.x >= lo.x - hair && p.x <= hi.x + hair && p.y >= lo.y - hair && p.y <= hi.y + hair; };
+        for (auto ix = span.ix0; ix <= span.ix1; ++ix)
+            for (auto iy = span.iy0; iy <= span.iy1; ++iy)
+                if (const auto cell = cells.find (PageCells::key (ix, iy)); cell != cells.end())
+                    for (const auto i : cell->second)
+                        if (! covered[i] && within (candidates[i].a) && within (candidates[i].b))
+                            covered[i] = 1;
+    });
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (covered[i])
+            ends[candidates[i].opIndex][static_cast<size_t> (candidates[i].end)] = true;
     return ends;
 }
 

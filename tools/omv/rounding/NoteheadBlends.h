@@ -40,6 +40,9 @@ struct NoteheadOutline
     std::vector<PathSeg> inner;
     /** The painting operation of a head drawn as a path; -1 for a glyph. */
     int pathOp = -1;
+    /** The box of what the blend drew anew, its fillets and the path that
+        runs inside the stem: the outline is the head's own outside it. */
+    Point drawnMin, drawnMax;
 };
 
 struct NoteheadBlendPlan
@@ -94,6 +97,15 @@ int placement100 (double coordinate);
     the glyph's width; +infinity for an end that meets none. Only stems with
     an end on a glyph are present. */
 std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& fontMetrics,
+                                                    const Matrix& baseMatrix);
+
+/** By the operation index of a straight stroke (stem or horizontal line):
+    for its low and high end, whether the end is covered across its width by
+    a glyph shown on the page (its box as the fonts' metrics give it), as a
+    bracket's bar ends under its tip. Such an end keeps its corners: rounded,
+    they would leave a notch where the two meet. Only strokes with a covered
+    end are present. */
+std::map<int, std::array<bool, 2>> planCoveredEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& fontMetrics,
                                                     const Matrix& baseMatrix);
 
 NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const Geometry& geometry, const NoteheadGlyphMap& noteheadGlyphs,

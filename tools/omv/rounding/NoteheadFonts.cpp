@@ -479,9 +479,10 @@ NoteheadGlyph noteheadGlyphOf (const std::vector<std::vector<GlyphPoint>>& conto
 }
 } // namespace
 
-ParsedNoteheadFont parseOutlineFont (const std::string& data)
+ParsedNoteheadFont parseOutlineFont (const std::string& data, FontReading reading)
 {
     ParsedNoteheadFont font;
+    font.headsRead = reading == FontReading::heads;
     FT_Library library = nullptr;
     if (FT_Init_FreeType (&library) != 0)
         return font;
@@ -525,7 +526,7 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
                         font.boxes[g] = { static_cast<double> (box.xMin), static_cast<double> (box.yMin), static_cast<double> (box.xMax), static_cast<double> (box.yMax) };
                 }
                 // A font that names its heads says which glyphs are heads.
-                if (namesHeads && ! namesNotehead (names[static_cast<size_t> (g)]))
+                if (! font.headsRead || (namesHeads && ! namesNotehead (names[static_cast<size_t> (g)])))
                     continue;
                 if (auto glyph = noteheadOf (face, font.unitsPerEm))
                     font.glyphs[g] = std::move (*glyph);
@@ -570,9 +571,10 @@ std::vector<std::string> postNames (const std::string& data, std::uint32_t numGl
     return names;
 }
 
-ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
+ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data, FontReading reading)
 {
     ParsedNoteheadFont font;
+    font.headsRead = reading == FontReading::heads;
     const size_t n = data.size();
     TtfTable head, maxp, loca, glyf, hhea, hmtx;
     if (! findTable (data, "head", head) || ! findTable (data, "maxp", maxp) || ! findTable (data, "loca", loca)
@@ -635,7 +637,7 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         const double xMin = s16 (record, 2), yMin = s16 (record, 4), xMax = s16 (record, 6), yMax = s16 (record, 8);
         if (xMin < xMax && yMin < yMax)
             font.boxes[static_cast<int> (g)] = { xMin, yMin, xMax, yMax };
-        if (namesHeads && (g >= names.size() || ! namesNotehead (names[g])))
+        if (! font.headsRead || (namesHeads && (g >= names.size() || ! namesNotehead (names[g]))))
             continue;
         std::vector<std::vector<GlyphPoint>> contours;
         if (! parseNoteheadContours (record, numberOfContours, contours) || ! looksLikeNotehead (contours, xMin, yMin, xMax, yMax))
@@ -667,18 +669,25 @@ const pdf::PdfObject* fontFile (const PdfDocument& doc, const PdfValue* descript
     return file != nullptr && file->kind == PdfValue::Ref ? doc.resolveStream (*file) : nullptr;
 }
 
-const ParsedNoteheadFont& readOnce (const PdfDocument& doc, const pdf::PdfObject& stream, NoteheadFontCache& cache, bool ownReader)
+const ParsedNoteheadFont& readOnce (const PdfDocument& doc, const pdf::PdfObject& stream, NoteheadFontCache& cache, bool ownReader, FontReading reading)
 {
     // A font file that does not decode is remembered too: many fonts
     // naming one stream that inflates past the bound cost one inflation.
+    // One read for its boxes alone is read again where its heads are asked for.
     auto cached = cache.find (stream.ref.num);
+    if (cached != cache.end() && reading == FontReading::heads && ! cached->second.headsRead)
+    {
+        cache.erase (cached);
+        cached = cache.end();
+    }
     if (cached == cache.end())
     {
         const auto decoded = doc.decodeStream (stream, maxNoteheadFontBytes);
         const bool usable = decoded.ok() && decoded->size() >= 12;
         ParsedNoteheadFont parsed;
         if (usable)
-            parsed = ownReader ? parseNoteheadGlyphs (decoded.get()) : parseOutlineFont (decoded.get());
+            parsed = ownReader ? parseNoteheadGlyphs (decoded.get(), reading) : parseOutlineFont (decoded.get(), reading);
+        parsed.headsRead = reading == FontReading::heads;
         cached = cache.emplace (stream.ref.num, std::move (parsed)).first;
     }
     return cached->second;
@@ -843,7 +852,7 @@ bool identityEncoded (const PdfDocument& doc, const PdfValue& fontDict)
 
 // TrueType CID fonts: their own reader, by glyph id. The font dictionary's
 // widths, where it gives them, are those a viewer advances by.
-void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, const PdfValue& cid, NoteheadFontCache& cache,
+void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, const PdfValue& cid, NoteheadFontCache& cache, FontReading reading,
                          NoteheadFontInfo& info)
 {
     double defaultWidth = 1000.0;
@@ -857,7 +866,7 @@ void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const 
             addWidthsOnly (widths, defaultWidth, 2, name, info);
         return;
     }
-    const auto& parsed = readOnce (doc, *stream, cache, true);
+    const auto& parsed = readOnce (doc, *stream, cache, true, reading);
     auto advances = parsed.advances;
     const double scale = parsed.unitsPerEm / 1000.0;
     for (const auto& [code, width] : widths)
@@ -877,7 +886,7 @@ void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const 
 }
 
 // CFF CID fonts, shown by two-byte CIDs under an identity encoding.
-void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, NoteheadFontInfo& info)
+void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, FontReading reading, NoteheadFontInfo& info)
 {
     if (! identityEncoded (doc, fontDict))
         return;
@@ -892,7 +901,7 @@ void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfVa
         addWidthsOnly (widths, defaultWidth, 2, name, info);
         return;
     }
-    const auto& parsed = readOnce (doc, *stream, cache, false);
+    const auto& parsed = readOnce (doc, *stream, cache, false, reading);
     std::map<int, int> glyphOfCid;
     if (! parsed.glyphOfCid.empty())
         glyphOfCid = parsed.glyphOfCid;
@@ -903,7 +912,7 @@ void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfVa
 }
 
 // Simple fonts: one-byte codes through the font's encoding.
-void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, NoteheadFontInfo& info)
+void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, FontReading reading, NoteheadFontInfo& info)
 {
     const auto* descriptor = doc.resolveDict (fontDict.get ("FontDescriptor"));
     const pdf::PdfObject* stream = nullptr;
@@ -911,7 +920,7 @@ void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfVa
         if (stream == nullptr)
             stream = fontFile (doc, descriptor, fileKey);
     const auto widths = simpleWidths (doc, fontDict, descriptor);
-    const auto* parsed = stream != nullptr ? &readOnce (doc, *stream, cache, false) : nullptr;
+    const auto* parsed = stream != nullptr ? &readOnce (doc, *stream, cache, false, reading) : nullptr;
     if (parsed == nullptr || (parsed->glyphs.empty() && parsed->boxes.empty()))
     {
         // Widths are a simple font's own only with /Widths.
@@ -923,7 +932,7 @@ void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfVa
 }
 } // namespace
 
-NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources, NoteheadFontCache& cache)
+NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources, NoteheadFontCache& cache, FontReading reading)
 {
     NoteheadFontInfo info;
     if (resources == nullptr)
@@ -944,11 +953,11 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         const auto& subtype = doc.resolve (*subtypeValue);
 
         if (const auto* cid = cidFontDict (doc, *fontDict))
-            addTrueTypeCidFont (doc, name, *fontDict, *cid, cache, info);
+            addTrueTypeCidFont (doc, name, *fontDict, *cid, cache, reading, info);
         else if (subtype.isName ("Type0"))
-            addCffCidFont (doc, name, *fontDict, cache, info);
+            addCffCidFont (doc, name, *fontDict, cache, reading, info);
         else if (subtype.isName ("Type1") || subtype.isName ("MMType1") || subtype.isName ("TrueType"))
-            addSimpleFont (doc, name, *fontDict, cache, info);
+            addSimpleFont (doc, name, *fontDict, cache, reading, info);
     }
     return info;
 }

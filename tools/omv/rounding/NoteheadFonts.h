@@ -70,6 +70,15 @@ struct NoteheadFontInfo
     FontMetricsMap metrics;
 };
 
+/** What a font file is read for: its noteheads too, or only the boxes and
+    advances of its glyphs (where the rounding blends no stem into a head,
+    but keeps a line's end that a glyph covers square). */
+enum class FontReading
+{
+    heads,
+    boxes
+};
+
 /** The notehead glyphs and advances of one TrueType font file (exposed for
     tests); an unreadable file gives units per em 1000 and nothing else. */
 struct ParsedNoteheadFont
@@ -85,13 +94,15 @@ struct ParsedNoteheadFont
     std::map<std::string, int> glyphOfName;
     std::map<int, int> glyphOfCode;
     std::map<int, int> glyphOfCid;
+    /** Read with its noteheads (`glyphs` holds them), not for boxes alone. */
+    bool headsRead = true;
 };
-ParsedNoteheadFont parseNoteheadGlyphs (const std::string& fontData);
+ParsedNoteheadFont parseNoteheadGlyphs (const std::string& fontData, FontReading reading = FontReading::heads);
 
 /** The notehead glyphs of a font file of any kind FreeType reads (CFF, as
     PDF's Type 1C and CIDFontType0C, OpenType, Type 1, TrueType), by glyph
     index, with the maps above; an unreadable file gives nothing. */
-ParsedNoteheadFont parseOutlineFont (const std::string& fontData);
+ParsedNoteheadFont parseOutlineFont (const std::string& fontData, FontReading reading = FontReading::heads);
 
 /** Glyphs a font read through FreeType may have and still be read. */
 constexpr lang::Limit<int> maxNoteheadFontGlyphs { "maxNoteheadFontGlyphs", 65536 };
@@ -111,7 +122,8 @@ using NoteheadFontCache = std::unordered_map<std::int32_t, ParsedNoteheadFont>;
     fonts (Type 1, Type 1C, TrueType) by one-byte code through their
     encoding; `resources` may be null. Each font file is read once for all
     calls that share the cache. */
-NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources, NoteheadFontCache& cache);
+NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources, NoteheadFontCache& cache,
+                                       FontReading reading = FontReading::heads);
 
 /** As above, each font file read once per call. */
 NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources);

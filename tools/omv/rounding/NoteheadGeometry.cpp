@@ -206,40 +206,64 @@ const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const st
     return g == f->second.end() ? nullptr : &g->second;
 }
 
-int codeBytesOf (const FontMetricsMap& metrics, const std::string& font)
+namespace
+{
+const FontMetrics* metricsOf (const FontMetricsMap& metrics, const std::string& font)
 {
     const auto f = metrics.find (font);
-    return f != metrics.end() && f->second.codeBytes == 1 ? 1 : 2;
+    return f != metrics.end() ? &f->second : nullptr;
 }
 
-double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
+double unitsPerEmOf (const FontMetrics* font, const NoteheadGlyph* glyph)
 {
-    if (const auto f = metrics.find (font); f != metrics.end() && f->second.unitsPerEm > 0.0)
-        return f->second.unitsPerEm;
+    if (font != nullptr && font->unitsPerEm > 0.0)
+        return font->unitsPerEm;
     if (glyph != nullptr && glyph->unitsPerEm > 0.0)
         return glyph->unitsPerEm;
     return 1000.0;
 }
 
-double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph)
+double advanceUnitsOf (const FontMetrics* font, int code, const NoteheadGlyph* glyph)
 {
-    if (const auto f = metrics.find (font); f != metrics.end())
+    if (font != nullptr)
     {
-        if (const auto a = f->second.advances.find (code); a != f->second.advances.end() && a->second > 0.0)
+        if (const auto a = font->advances.find (code); a != font->advances.end() && a->second > 0.0)
             return a->second;
-        if (f->second.defaultAdvance > 0.0)
-            return f->second.defaultAdvance;
+        if (font->defaultAdvance > 0.0)
+            return font->defaultAdvance;
     }
     return glyph != nullptr && glyph->advance > 0.0 ? glyph->advance : 0.0;
+}
+} // namespace
+
+int codeBytesOf (const FontMetricsMap& metrics, const std::string& font)
+{
+    const auto* f = metricsOf (metrics, font);
+    return f != nullptr && f->codeBytes == 1 ? 1 : 2;
+}
+
+double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
+{
+    return unitsPerEmOf (metricsOf (metrics, font), glyph);
+}
+
+double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph)
+{
+    return advanceUnitsOf (metricsOf (metrics, font), code, glyph);
 }
 
 bool advancesKnown (const FontMetricsMap& metrics, const std::string& font) { return metrics.find (font) != metrics.end(); }
 
 double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph)
 {
-    const double upem = glyphUnitsPerEm (metrics, text.fontName, glyph);
-    const double spacing = text.charSpacing + (code == 32 && codeBytesOf (metrics, text.fontName) == 1 ? text.wordSpacing : 0.0);
-    return (glyphAdvanceUnits (metrics, text.fontName, code, glyph) / upem * text.fontSize + spacing) * text.horizontalScale;
+    return glyphTextAdvance (text, metricsOf (metrics, text.fontName), code, glyph);
+}
+
+double glyphTextAdvance (const TextState& text, const FontMetrics* font, int code, const NoteheadGlyph* glyph)
+{
+    const double upem = unitsPerEmOf (font, glyph);
+    const double spacing = text.charSpacing + (code == 32 && font != nullptr && font->codeBytes == 1 ? text.wordSpacing : 0.0);
+    return (advanceUnitsOf (font, code, glyph) / upem * text.fontSize + spacing) * text.horizontalScale;
 }
 
 double adjustmentTextAdvance (const TextState& text, double adjustment)

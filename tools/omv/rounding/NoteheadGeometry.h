@@ -82,6 +82,8 @@ bool advancesKnown (const FontMetricsMap& metrics, const std::string& font);
     null) or one "TJ" number, in text space: the glyph's width and the
     character spacing, and the word spacing after a one-byte code 32. */
 double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph);
+/** As above, with the font's metrics already found (null when it has none). */
+double glyphTextAdvance (const TextState& text, const FontMetrics* font, int code, const NoteheadGlyph* glyph);
 double adjustmentTextAdvance (const TextState& text, double adjustment);
 /** The text matrix moved along its x axis by tx. */
 void advanceTextMatrix (Matrix& textMatrix, double tx);

@@ -700,12 +700,13 @@ private:
             streamOptions.baseStrokeColor = caller->strokeColor;
             streamOptions.baseFillColor = caller->fillColor;
         }
-        // Bulged ends read the fonts too: an end that meets a glyph keeps
-        // within its width.
-        if (streamOptions.smoothStemOnHead || streamOptions.lineBulgePct > 0.0)
+        // Rounded and bulged ends read the fonts too: an end that a glyph
+        // covers stays square, and one that meets a glyph keeps within its
+        // width.
+        if (streamOptions.smoothStemOnHead || streamOptions.lineBulgePct > 0.0 || streamOptions.lineRadiusPt > 0.0 || streamOptions.roundStrokes)
         {
             const std::lock_guard<std::mutex> lock (fontLock);
-            auto fonts = collectNoteheadFonts (doc, resources, fontCache);
+            auto fonts = collectNoteheadFonts (doc, resources, fontCache, streamOptions.smoothStemOnHead ? FontReading::heads : FontReading::boxes);
             if (streamOptions.smoothStemOnHead)
                 streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);

@@ -391,10 +391,11 @@ private:
         {
             // Round caps where the ends were: each end drawn back by what its
             // cap adds, but where another stroke carries on, whose width
-            // hides the cap.
+            // hides the cap, and where a blended head's outline takes the
+            // end in, which covers it.
             const auto u = (pts[1] - pts[0]) * (1.0 / L);
-            const auto a = pts[0] + u * ((keptEnd[0] ? 0.0 : w / 2.0) - (j0 ? 0.0 : ext));
-            const auto b = pts[1] - u * ((keptEnd[1] ? 0.0 : w / 2.0) - (j1 ? 0.0 : ext));
+            const auto a = pts[0] + u * ((keptEnd[0] || j0 ? 0.0 : w / 2.0) - (j0 ? 0.0 : ext));
+            const auto b = pts[1] - u * ((keptEnd[1] || j1 ? 0.0 : w / 2.0) - (j1 ? 0.0 : ext));
             ++cx.stats[RoundStats::roundedLines];
             return strokeAs (listOf (makeOp ("m", { a.x, a.y }), makeOp ("l", { b.x, b.y })), true, false);
         }
@@ -502,9 +503,10 @@ private:
             const double L0 = length (d0), Ln = length (dn);
             if (L0 == 0.0 || Ln == 0.0)
                 continue;
-            // An end another stroke carries on from keeps its place: the
-            // round cap that now ends it lies within that stroke.
-            const bool kept0 = single && keptEnd[0], keptN = single && keptEnd[1];
+            // An end another stroke carries on from, or that a blended head
+            // takes in, keeps its place: the round cap that now ends it lies
+            // within that stroke or outline.
+            const bool kept0 = single && (keptEnd[0] || joinedEnd[0]), keptN = single && (keptEnd[1] || joinedEnd[1]);
             const double t0 = kept0 ? 0.0 : std::min (n == 2 ? L0 / 2.0 : L0, w / 2.0);
             const double tn = keptN ? 0.0 : std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
             p[0] = p[0] + d0 * (t0 / L0);

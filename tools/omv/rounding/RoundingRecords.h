@@ -188,6 +188,8 @@ struct Stem
     /** Drawn as a narrow box stroked round (as LilyPond draws stems): its
         ends, which are the box's, are never moved. */
     bool boxed = false;
+    /** Stroked with round caps: the rounding leaves its ends as they are. */
+    bool roundCap = false;
 };
 
 /** A straight horizontal stroke in device space. */
@@ -199,6 +201,8 @@ struct HLine
     double x0 = 0.0;
     double x1 = 0.0;
     double width = 0.0;
+    /** Stroked with round caps: the rounding leaves its ends as they are. */
+    bool roundCap = false;
 };
 
 /** One vertical side of a beam: corners `from` and `to` = (from + 1) mod 4. */
