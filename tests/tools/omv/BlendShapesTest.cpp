@@ -51,13 +51,6 @@ Point velocity (const PathSeg& s, double t)
     return (s.c1 - s.p0) * (3.0 * u * u) + (s.c2 - s.c1) * (6.0 * u * t) + (s.p3 - s.c2) * (3.0 * t * t);
 }
 
-Point acceleration (const PathSeg& s, double t)
-{
-    if (s.isLine)
-        return {};
-    return (s.c2 - s.c1 * 2.0 + s.p0) * (6.0 * (1.0 - t)) + (s.p3 - s.c2 * 2.0 + s.c1) * (6.0 * t);
-}
-
 double cross (Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
 /** The signs of a curve's turning along it, where it turns by more than a
@@ -93,11 +86,11 @@ struct WrittenFill
     std::vector<std::vector<PathSeg>> contours;
 };
 
-/** Every filled path of a page's written operations, in device space. */
-std::vector<WrittenFill> writtenFills (const std::vector<ContentOp>& ops)
+/** Every filled path of a page's written operations, in device space, the
+    forms it places (the shapes the rounding writes once) followed into. */
+void writtenFills (const PdfDocument& doc, const omv::pdf::PdfValue* resources, const std::vector<ContentOp>& ops, Matrix ctm,
+                   std::vector<WrittenFill>& fills)
 {
-    std::vector<WrittenFill> fills;
-    Matrix ctm = kIdentity;
     std::vector<Matrix> stack;
     std::vector<std::vector<PathSeg>> contours;
     Point current {}, start {};
@@ -132,6 +125,18 @@ std::vector<WrittenFill> writtenFills (const std::vector<ContentOp>& ops)
         }
         else if (op.op == "h")
             current = start;
+        else if (op.op == "Do" && op.operands.size() == 1 && resources != nullptr)
+        {
+            const auto* xobjects = doc.resolveDict (resources->get ("XObject"));
+            const auto* entry = xobjects != nullptr ? xobjects->get (omv::pdf::decodeName (op.operands[0].text)) : nullptr;
+            const auto* form = entry != nullptr ? doc.resolveStream (*entry) : nullptr;
+            if (form != nullptr)
+                if (const auto decoded = doc.decodeStream (*form); decoded.ok())
+                {
+                    const auto* own = doc.resolveDict (form->value().get ("Resources"));
+                    writtenFills (doc, own != nullptr ? own : resources, parseContent (decoded.get()), ctm, fills);
+                }
+        }
         else if (isPathPaint (op.op))
         {
             if (isFillPaint (op.op))
@@ -145,7 +150,6 @@ std::vector<WrittenFill> writtenFills (const std::vector<ContentOp>& ops)
             contours.clear();
         }
     }
-    return fills;
 }
 
 double signedArea (const std::vector<Point>& polygon)
@@ -179,7 +183,8 @@ void checkFixture (const std::string& name, Counts& counts)
         const auto fonts = collectNoteheadFonts (*input, page.resources);
         const auto plan = planNoteheadBlends (ops, collectGeometry (ops, kIdentity), fonts.glyphs, fonts.metrics, kIdentity);
         const auto written = pageOps (*output, output->getPages()[pageIndex]);
-        const auto fills = writtenFills (written);
+        std::vector<WrittenFill> fills;
+        writtenFills (*output, output->getPages()[pageIndex].resources, written, kIdentity, fills);
         const auto stems = collectGeometry (written, kIdentity).stems;
 
         for (const auto& outline : plan.outlines)
@@ -242,7 +247,9 @@ void checkFixture (const std::string& name, Counts& counts)
                 // Where the blend drew anew and the stem does not hide it, the
                 // outline turns without a corner: no cusp, no horn's point.
                 if (withinDrawn (b.p0) && ! hidden (b.p0))
+                {
                     EXPECT_LT (turnDegrees (endDirection (a), startDirection (b)), 2.0) << "a corner at (" << b.p0.x << ", " << b.p0.y << ")";
+                }
             }
 
             // The stem's end as written, cap and corners, lies within the

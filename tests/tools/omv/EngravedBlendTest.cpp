@@ -325,7 +325,7 @@ TEST (PaintedPath, LinesThinnerThanAPointKeepTheirStroke)
         // A box: its own path, as it came, with round joins.
         { "0.1 w 0 0 10 5 re S", "0.1 w\nq\n1 j\n0 0 10 5 re\nS\nQ\n" },
         // A curve: its butt ends drawn back along it.
-        { "0.5 w 0 0 m 0 10 0 10 0 20 c S", "0.5 w\nq\n1 J\n1 j\n0 .25 m\n0 9.9181 0 10.0819 0 19.75 c\nS\nQ\n" },
+        { "0.5 w 0 0 m 0 10 0 10 0 20 c S", "0.5 w\nq\n1 J\n1 j\n0 .25 m\n0 9.92 0 10.08 0 19.75 c\nS\nQ\n" },
         // A filled bar thinner than a point stays as it came; a thicker one is rounded.
         { "0 0 40 0.5 re f", "0 0 40 0.5 re\nf\n" },
     };

@@ -11,9 +11,16 @@ using omvtest::walk;
 
 namespace
 {
+// The builders' operations in the steps a page of identity matrix writes them.
+std::string written (std::vector<ContentOp> ops)
+{
+    writeInSteps (ops, 1.0);
+    return serializeContent (ops);
+}
+
 std::string rounded (std::vector<Point> points, double r, std::optional<std::vector<bool>> flags = std::nullopt)
 {
-    return serializeContent (*roundedPolygonOps (points, r, flags));
+    return written (*roundedPolygonOps (points, r, flags));
 }
 
 // An outline as a stroke's replacement writes it: the fill that follows
@@ -91,7 +98,7 @@ TEST (PaintedPath, BulgedStrokeEnds)
     p.state.lineWidth = 1;
     const std::array<BulgeEnd, 2> free { BulgeEnd { 0.5, 2, false }, BulgeEnd { 0.5, 2, false } };
     const auto expected = [] (const std::array<BulgeEnd, 2>& ends)
-    { return filled (serializeContent (*bulgedStrokeOps ({ 0, 0 }, { 0, 10 }, 1, ends, 0, 0, 0.3, 0.3))) + "f\n"; };
+    { return filled (written (*bulgedStrokeOps ({ 0, 0 }, { 0, 10 }, 1, ends, 0, 0, 0.3, 0.3))) + "f\n"; };
     EXPECT_EQ (p.paint ("0 0 m 0 10 l", "S"), expected (free));
     EXPECT_EQ (p.stats[RoundStats::bulgedLines], 1);
 
@@ -156,9 +163,10 @@ TEST (PaintedPath, FilledPolygons)
         EXPECT_EQ (result.text == serializeContent (parseContent (c.content)), ! c.rounded);
     }
 
-    // A ring of two rectangles: each rounded, in order, then the fill.
+    // A ring of two rectangles: each rounded, in order, then the fill, which
+    // closes them itself.
     const auto ring = walk ("0 0 20 20 re 5 5 10 10 re f*", o);
-    EXPECT_EQ (ring.text, rounded ({ { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 } }, 0.4) + rounded ({ { 5, 5 }, { 15, 5 }, { 15, 15 }, { 5, 15 } }, 0.4) + "f*\n");
+    EXPECT_EQ (ring.text, filled (rounded ({ { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 } }, 0.4) + rounded ({ { 5, 5 }, { 15, 5 }, { 15, 15 }, { 5, 15 } }, 0.4)) + "f*\n");
     EXPECT_EQ (ring.stats[RoundStats::roundedFills], 2);
 }
 

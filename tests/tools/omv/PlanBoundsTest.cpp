@@ -211,8 +211,6 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                         if (! (room > 0.05))
                             continue;
                         const Point C { xw, yAt (side, xw) };
-                        auto along = Point { w, slope (side) * w };
-                        along = along * (1.0 / length (along));
                         const Point across { 0.0, v };
 
                         double vertical = (reach - C.y) * v;
@@ -240,13 +238,11 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                                 room = std::min (room, gap);
                         }
 
-                        const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
-                        if (t <= 1e-9)
-                            continue;
-                        const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
+                        // In the frame that takes the side to the horizontal.
+                        const double setback = std::min ({ 0.45 * room, 0.45 * vertical, options.inkFillPt });
                         if (! (setback >= 0.001))
                             continue;
-                        plans.beamInk[beam.opIndex].push_back (filletShapeText (C, along, across, setback, t, inset, *inverse));
+                        plans.beamInk[beam.opIndex].push_back ({ { xw - st.x, 0.0 }, { w, 0.0 }, across, setback, 1.0, inset, { st.x, yL }, slope (side) });
                     }
                 }
             }
@@ -358,7 +354,7 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
                     }
                     const double setback = std::min (0.45 * room, limit);
                     if (setback >= 0.001)
-                        shapes.push_back (filletShapeText ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
+                        shapes.push_back ({ { xEdge - S.x, yE - H->y }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, { S.x, H->y }, 0.0 });
                 }
             }
         }
@@ -405,7 +401,7 @@ std::string shapesText (const ShapeList& shapes)
 {
     std::string text;
     for (const auto& shape : shapes)
-        text += shape + "|";
+        text += filletText (shape, kIdentity) + "|";
     return text;
 }
 

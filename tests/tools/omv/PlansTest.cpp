@@ -93,7 +93,7 @@ TEST (BeamPlans, InkFilletsStayBelowTheNextBeam)
     const auto plans = planBeams (g, beamOptions());
     const auto& lower = plans.beamInk.at (7);
     ASSERT_EQ (lower.size(), 2u); // left and right of the stem, on the top side
-    EXPECT_EQ (lower[1], filletShapeText ({ 5.06, 0.5 }, { 1, 0 }, { 0, 1 }, 0.18, 1, 0.03, kIdentity));
+    EXPECT_EQ (filletText (lower[1], kIdentity), filletShapeText ({ 5.06, 0.5 }, { 1, 0 }, { 0, 1 }, 0.18, 1, 0.03, kIdentity));
     EXPECT_EQ (plans.beamInk.at (8).size(), 4u); // the stem leaves the upper beam on both sides
 }
 
@@ -109,7 +109,7 @@ TEST (BarlineInk, OnlyAcrossAWholeStaff)
     ASSERT_EQ (ink.count (1), 1u);
     EXPECT_EQ (ink.at (1).size(), 16u); // above and below each inner line, one side of each outer line, left and right
     EXPECT_EQ (ink.count (2), 0u); // crosses two lines only
-    EXPECT_EQ (ink.at (1)[0], filletShapeText ({ 49.9, 0.05 }, { -1, 0 }, { 0, 1 }, 0.3, 1, 0.025, kIdentity));
+    EXPECT_EQ (filletText (ink.at (1)[0], kIdentity), filletShapeText ({ 49.9, 0.05 }, { -1, 0 }, { 0, 1 }, 0.3, 1, 0.025, kIdentity));
 }
 
 TEST (BeamEnds, WhichStemEndSitsOnABeam)

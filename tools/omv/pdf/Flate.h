@@ -21,7 +21,7 @@ bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = 
     take the same time, each a little smaller, and from 5 on each costs half
     as much time again for 1 or 2% (level 1 is twice as fast but 5% larger,
     and the rounded file's size is the figure furthest from its peers'). */
-constexpr int deflateLevel = 4;
+constexpr int deflateLevel = 8;
 
 /** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);

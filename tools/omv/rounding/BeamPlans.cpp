@@ -458,7 +458,7 @@ public:
             return false;
 
         const auto inverse = invert (beam.ctm);
-        if (options.inkFillPt > 0.0 && inverse && ! planInk (beam, pts, *inverse))
+        if (options.inkFillPt > 0.0 && inverse && ! planInk (beam, pts))
             return false;
 
         if (hasEdgeStem && inverse)
@@ -564,7 +564,7 @@ private:
     }
 
     // The ink that fills the corners where stems meet the beam's long sides.
-    bool planInk (const Beam& beam, const std::vector<Point>& pts, const Matrix& inverse)
+    bool planInk (const Beam& beam, const std::vector<Point>& pts)
     {
         const auto [minX, maxX] = xRange (pts);
         const auto sides = longSides (beam, pts);
@@ -602,9 +602,6 @@ private:
                     if (! (room > 0.05))
                         continue;
                     const Point C { xw, yAt (side, xw) };
-                    auto along = Point { w, slope (side) * w };
-                    along = along * (1.0 / length (along));
-                    const Point across { 0.0, v };
 
                     // Only a beam between the side and the stem's end can
                     // leave less room than the stem's reach.
@@ -629,15 +626,16 @@ private:
                         return false;
                     room = std::min (room, (w > 0.0 ? facingRight : facingLeft).nearestGap (xw, w, i));
 
-                    const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
-                    if (t <= 1e-9)
-                        continue;
-                    const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
+                    // Made in the frame that takes the side to the horizontal,
+                    // where it meets the stem square: sheared back with the
+                    // beam, it leaves the side along it and meets the stem
+                    // along the stem.
+                    const double setback = std::min ({ 0.45 * room, 0.45 * vertical, options.inkFillPt });
                     if (! (setback >= 0.001))
                         continue;
                     if (! budget.fillet())
                         return false;
-                    plans.beamInk[beam.opIndex].push_back (filletShapeText (C, along, across, setback, t, inset, inverse));
+                    plans.beamInk[beam.opIndex].push_back ({ { xw - st.x, 0.0 }, { w, 0.0 }, { 0.0, v }, setback, 1.0, inset, { st.x, yL }, slope (side) });
                 }
             }
         }
@@ -678,6 +676,13 @@ private:
 };
 } // namespace
 
+Matrix frameOf (const Fillet& f) { return { 1.0, f.slope, 0.0, 1.0, f.place.x, f.place.y }; }
+
+std::string filletText (const Fillet& f, const Matrix& m)
+{
+    return filletShapeText (f.corner, f.along, f.across, f.setback, f.tanHalf, f.overlap, mul (frameOf (f), m));
+}
+
 BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
 {
     Budget budget (g);
@@ -709,9 +714,10 @@ void stemsBeside (const std::vector<Stem>& stems, size_t si, const HLine& H, Sha
 // crosses, above and below the line on both sides of the stem, each kept
 // within the room the other lines and the neighbouring stems leave; false
 // where the budget refuses them.
-bool planLineJoins (const Stem& S, const HLine& H, const std::vector<const HLine*>& crossing, const std::vector<const Stem*>& neighbours, const Matrix& inverse, const TransformOptions& options, Budget& budget, ShapeList& shapes)
+bool planLineJoins (const Stem& S, const HLine& H, const std::vector<const HLine*>& crossing, const std::vector<const Stem*>& neighbours, const TransformOptions& options, Budget& budget, ShapeList& shapes)
 {
     const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
+    // The fillets of one crossing are drawn together, measured from it.
     const double inset = std::min (0.25 * std::min (H.width, w), 0.05);
     for (double v : { -1.0, 1.0 })
     {
@@ -747,7 +753,7 @@ bool planLineJoins (const Stem& S, const HLine& H, const std::vector<const HLine
             {
                 if (! budget.spend (static_cast<double> (neighbours.size())) || ! budget.fillet())
                     return false;
-                shapes.push_back (filletShapeText ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, inverse));
+                shapes.push_back ({ { xEdge - S.x, yE - H.y }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, { S.x, H.y }, 0.0 });
             }
         }
     }
@@ -814,7 +820,7 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
             stemsBeside (g.stems, si, *H, stemIndex, widest, neighbours);
             if (budget.over())
                 return refuse();
-            if (! planLineJoins (S, *H, crossing, neighbours, *inverse, options, budget, shapes))
+            if (! planLineJoins (S, *H, crossing, neighbours, options, budget, shapes))
                 return refuse();
             if (! budget.spend (static_cast<double> (crossing.size())))
                 return refuse();

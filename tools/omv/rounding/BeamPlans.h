@@ -14,13 +14,34 @@
 // which beam corners are rounded, beams widened over their edge stems,
 // stems shortened to stay hidden in a beam, ink fillets where stems leave
 // beams and where barlines cross staff lines, and the stem ends on beams.
-// Thresholds are in device points; shapes are written in the user space of
-// the painting operation they follow.
+// Thresholds are in device points; the beams' polygons and the stems' ends
+// are in the user space of their painting operations, the fillets in device
+// space, written where they are drawn.
 namespace omv::rounding
 {
-/** Shapes made only to be drawn, each the text of its operations as the
-    content writes them (filletShapeText). */
-using ShapeList = std::vector<std::string>;
+/** One fillet of ink, made only to be drawn: the corner where its two edges
+    meet, the unit directions along them, its setback, the tangent of half
+    its angle and its overlap into the ink (filletShapeText), in the frame
+    of its place: device space moved to `place` and sheared by `slope`, so
+    that the line it leaves (a beam's side) runs along the frame's x axis
+    and the stem or barline along its y axis. The fillets of one place (a
+    barline's foot, a stem's foot on a beam's side) are drawn together as
+    one path, and places alike in their frames share one shape: a fillet
+    sheared with its beam stays tangent to the beam's side and the stem. */
+struct Fillet
+{
+    Point corner, along, across;
+    double setback = 0.0, tanHalf = 1.0, overlap = 0.0;
+    Point place;
+    double slope = 0.0;
+};
+using ShapeList = std::vector<Fillet>;
+
+/** The matrix from a fillet's frame to device space. */
+Matrix frameOf (const Fillet& fillet);
+
+/** The fillet's text under the matrix from device space (filletShapeText). */
+std::string filletText (const Fillet& fillet, const Matrix& m);
 
 /** Steps (a shape looked at, a cell of the index visited) that each plan
     may take for every stem, beam and horizontal line of the stream, and the
@@ -66,7 +87,7 @@ struct BeamPlans
     std::map<int, BeamPlan> beamFills;
     /** By the stem's operation index: its two ends, one moved, in its user space. */
     std::map<int, std::array<Point, 2>> shortenedStems;
-    /** By the beam's operation index: fillets written after its fill. */
+    /** By the beam's operation index: fillets drawn after its fill. */
     std::map<int, ShapeList> beamInk;
 };
 

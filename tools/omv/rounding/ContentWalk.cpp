@@ -184,6 +184,8 @@ class Walk
 public:
     Walk (std::vector<ContentOp> input, const TransformOptions& o, std::string* textOut) : ops (std::move (input)), options (o), text (textOut)
     {
+        if (o.shareShapes)
+            shapes.emplace (o.takenXObjectNames);
         state.ctm = o.baseMatrix;
         state.strokeColor = o.baseStrokeColor;
         state.fillColor = o.baseFillColor;
@@ -218,6 +220,7 @@ public:
                 pendingPath.push_back (std::move (op));
             else if (name == "W" || name == "W*")
             {
+                strokedPath.clear();
                 clipPending = true;
                 flushPath();
                 out.push_back (std::move (op));
@@ -240,6 +243,8 @@ public:
             if (none)
                 *text += '\n';
         }
+        if (shapes)
+            result.shapes = shapes->take();
         return std::move (result);
     }
 
@@ -345,14 +350,24 @@ private:
                 if (const auto inverse = invert (state.ctm))
                 {
                     pendingPath.clear();
-                    for (auto& c : outlineShape (*outline, *inverse))
-                        result.ops.push_back (std::move (c));
-                    result.ops.push_back (bare (outline->hasHole ? "f*" : "f"));
+                    drawOutline (*outline, *inverse, {});
                     ++result.stats[RoundStats::blendedNoteheads];
                     return;
                 }
-        PaintContext context { pendingPath, state,      clipPending,   options,    beamPlans,     barlineInk, beamEnds, blends.joinedEnds,
-                               result.stats, result.ops, afterPaintOps, &glyphEnds, &continuedEnds };
+        // A fill of the path just stroked, in the stroke's colour, lies
+        // within the stroke: rounded, its corners would not show.
+        const std::string_view name = op.op;
+        const bool stroke = (name == "S" || name == "s") && ! state.dashed && state.lineWidth > 0.0, fill = name == "f" || name == "F" || name == "f*";
+        std::string path;
+        if ((stroke || (fill && ! strokedPath.empty())) && pendingPath.size() <= 6)
+            path = serializeContent (pendingPath);
+        const bool enclosed = fill && ! path.empty() && path == strokedPath && serializeContent (fillColorOps (state.fillColor)) == strokedColour;
+        strokedPath = stroke ? std::move (path) : std::string();
+        if (stroke)
+            strokedColour = serializeContent (fillColorOps (state.strokeColor));
+
+        PaintContext context { pendingPath,  state,      clipPending,   options,    beamPlans,      barlineInk, beamEnds, blends.joinedEnds,
+                               result.stats, result.ops, afterPaintOps, &glyphEnds, &continuedEnds, shapes ? &*shapes : nullptr, enclosed };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;
         if (! replaced)
@@ -382,6 +397,7 @@ private:
 
     void other (ContentOp& op)
     {
+        strokedPath.clear();
         auto& out = result.ops;
         const std::string_view o = op.op;
         const auto position = textPositionOf (state);
@@ -476,13 +492,50 @@ private:
             out.push_back (bare ("ET"));
             state.inText = false;
         }
-        out.push_back (bare ("q"));
-        for (auto& c : fillColorOps (state.fillColor))
-            out.push_back (std::move (c));
-        for (auto& c : outlineShape (outline, inverse))
-            out.push_back (std::move (c));
-        out.push_back (bare (outline.hasHole ? "f*" : "f"));
-        out.push_back (bare ("Q"));
+        drawOutline (outline, inverse, fillColorOps (state.fillColor));
+    }
+
+    /** Fills a blended notehead's outline, in the colour `colour` sets (in a
+        state of its own) or in the one in force: written in full, or placed
+        as a shape shared by every head of its outline, measured from the
+        head's place. */
+    void drawOutline (const NoteheadOutline& outline, const Matrix& inverse, std::vector<ContentOp> colour)
+    {
+        auto& out = result.ops;
+        const char* fill = outline.hasHole ? "f*" : "f";
+        if (! shapes)
+        {
+            const bool own = ! colour.empty();
+            if (own)
+                out.push_back (bare ("q"));
+            for (auto& c : colour)
+                out.push_back (std::move (c));
+            for (auto& c : outlineShape (outline, inverse))
+                out.push_back (std::move (c));
+            out.push_back (bare (fill));
+            if (own)
+                out.push_back (bare ("Q"));
+            return;
+        }
+        const auto place = outline.origin;
+        auto path = outlineShape (outline, { 1.0, 0.0, 0.0, 1.0, -place.x, -place.y });
+        path.push_back (bare (fill));
+        std::array<double, 4> box { 1e300, 1e300, -1e300, -1e300 };
+        auto take = [&] (Point p)
+        { box = { std::min (box[0], p.x - place.x), std::min (box[1], p.y - place.y), std::max (box[2], p.x - place.x), std::max (box[3], p.y - place.y) }; };
+        for (const auto* contour : { &outline.outer, &outline.inner })
+            for (const auto& piece : *contour)
+            {
+                take (piece.p0);
+                take (piece.p3);
+                if (! piece.isLine)
+                {
+                    take (piece.c1);
+                    take (piece.c2);
+                }
+            }
+        const auto& name = shapes->nameOf (serializeContent (path), box);
+        SharedShapes::place (out, name, mul ({ 1.0, 0.0, 0.0, 1.0, place.x, place.y }, inverse), std::move (colour));
     }
 
     /** Rebuilds a show whose glyphs include blended noteheads; false when
@@ -636,6 +689,8 @@ private:
     std::map<int, std::array<bool, 2>> continuedEnds;
     bool replaceNoteheads = false;
     Matrix savedLine = kIdentity;
+    std::optional<SharedShapes> shapes; // set: shapes are placed, not written in full
+    std::string strokedPath, strokedColour; // the path just stroked, as written, and its colour as a fill's
 };
 } // namespace
 

@@ -28,6 +28,7 @@ struct PlacedNotehead
     std::string fontName;
     int code = 0;
     int x100 = 0, y100 = 0;
+    Point origin; // exact: the outline is measured from it
     Point min, max, centre;
     double height = 0.0;
     bool hasHole = false;
@@ -76,6 +77,7 @@ std::optional<PlacedNotehead> placedPathHead (const PathHead& head)
     n.height = std::max (0.0, n.max.y - n.min.y);
     n.x100 = placement100 (n.min.x);
     n.y100 = placement100 (n.min.y);
+    n.origin = head.contours[0][0].p0;
     if (n.outer.size() < 3)
         return std::nullopt;
     return n;
@@ -181,6 +183,7 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
         n.code = code;
         n.x100 = placement100 (gm[4]);
         n.y100 = placement100 (gm[5]);
+        n.origin = { gm[4], gm[5] };
         std::tie (n.min, n.max) = placedBox (gm, glyph->xMin, glyph->yMin, glyph->xMax, glyph->yMax);
         n.centre = (n.min + n.max) * 0.5;
         n.height = std::max (0.0, n.max.y - n.min.y);
@@ -615,6 +618,7 @@ std::optional<Blend> blendOf (const PlacedNotehead& N, std::vector<PathSeg>&& ou
     outline.code = N.code;
     outline.x100 = N.x100;
     outline.y100 = N.y100;
+    outline.origin = N.origin;
     outline.hasHole = N.hasHole;
     outline.pathOp = N.pathOp;
     outline.outer = std::move (outer);

@@ -35,6 +35,10 @@ struct NoteheadOutline
     /** The glyph origin's device position times 100, rounded. */
     int x100 = 0;
     int y100 = 0;
+    /** Where it is measured from, in device space: the glyph's origin, or
+        the first point of a head drawn as a path. Heads of one glyph met
+        alike by their stems have one outline measured from there. */
+    Point origin;
     bool hasHole = false;
     std::vector<PathSeg> outer;
     std::vector<PathSeg> inner;

@@ -1,10 +1,13 @@
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "tools/omv/rounding/PaintedPath.h"
+
 #include "platform/Processors.h"
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 #include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/ContentWalk.h"
+#include "tools/omv/rounding/PaintedPath.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -332,6 +335,7 @@ private:
         RoundStats stats;
         std::vector<FormCall> formCalls;
         std::vector<std::string> notes; // what the walk left out
+        std::vector<SharedShape> shapes; // what the stream places
         std::string data; // the new content stream, serialized and compressed
         WorkPool::Handle piece;
     };
@@ -589,6 +593,7 @@ private:
         work.stats = transformed->stats;
         work.formCalls = std::move (transformed->formCalls);
         work.notes = std::move (transformed->notes);
+        work.shapes = std::move (transformed->shapes);
         transformed.reset();
         // The text and its compression are the page's too: the share goes
         // back once they are.
@@ -660,6 +665,13 @@ private:
             storeForms();
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
+        if (! work.shapes.empty())
+        {
+            auto resources = resourcesWith (page.resources, work.shapes);
+            if (! refusal.empty())
+                return;
+            pageCopy.set ("Resources", std::move (resources));
+        }
         if (const auto stored = writer.setPage (page, std::move (pageCopy)); ! stored.ok())
         {
             refusal = stored.getDiagnostics();
@@ -669,6 +681,59 @@ private:
 
         roundForms (work.formCalls, page.resources, label);
     }
+
+    // A copy of the resources (none: new ones) whose XObjects hold the
+    // shapes a stream places, each stored once for the run (storeShape).
+    PdfValue resourcesWith (const PdfValue* resources, const std::vector<SharedShape>& shapes)
+    {
+        auto copy = resources != nullptr ? *resources : PdfValue::makeDict();
+        const auto* own = doc.resolveDict (copy.get ("XObject"));
+        auto xobjects = own != nullptr ? *own : PdfValue::makeDict();
+        for (const auto& shape : shapes)
+        {
+            const auto ref = storeShape (shape);
+            if (! ref)
+                return copy;
+            xobjects.set (stripSlash (shape.name), PdfValue::makeRef (*ref));
+        }
+        copy.set ("XObject", std::move (xobjects));
+        return copy;
+    }
+
+    // A shape as a Form XObject of its own, stored the first time a stream
+    // places it; a later stream placing the same shape refers to it. Its
+    // data are compressed only where that makes it smaller. None when the
+    // writer is out of numbers (the run stops).
+    std::optional<pdf::PdfRef> storeShape (const SharedShape& shape)
+    {
+        // A shape alike one stored (another page's) is drawn by that one.
+        if (const auto alike = storedShapes.find (shape.text, shapeRefs.size()); alike < shapeRefs.size())
+            return shapeRefs[alike];
+        const auto allocated = writer.allocate();
+        if (! allocated.ok())
+        {
+            refusal = allocated.getDiagnostics();
+            return std::nullopt;
+        }
+        // Type, which may be left out, is.
+        auto dict = PdfValue::makeDict();
+        dict.set ("Subtype", PdfValue::makeName ("Form"));
+        PdfValue box;
+        box.kind = PdfValue::Array;
+        // Its points rounded as they are written lie within a hair of it.
+        for (const double v : { std::floor (shape.box[0]) , std::floor (shape.box[1]), std::ceil (shape.box[2]), std::ceil (shape.box[3]) })
+            box.items.push_back (PdfValue::makeNumber (v));
+        dict.set ("BBox", std::move (box));
+        auto data = pdf::deflateData (shape.text);
+        if (data.size() + std::string_view (" /Filter /FlateDecode").size() < shape.text.size())
+            dict.set ("Filter", PdfValue::makeName ("FlateDecode"));
+        else
+            data = shape.text;
+        writer.setStream (allocated.get(), std::move (dict), data);
+        shapeRefs.push_back (allocated.get());
+        return allocated.get();
+    }
+
 
     static PdfValue flateDict (PdfValue dict)
     {
@@ -700,6 +765,12 @@ private:
             streamOptions.baseStrokeColor = caller->strokeColor;
             streamOptions.baseFillColor = caller->fillColor;
         }
+        // The shapes the stream draws again and again are placed, each
+        // stored once for the whole run (storeShapes).
+        streamOptions.shareShapes = true;
+        if (const auto* xobjects = resources != nullptr ? doc.resolveDict (resources->get ("XObject")) : nullptr)
+            for (const auto& entry : xobjects->entries)
+                streamOptions.takenXObjectNames.push_back (pdf::decodeName (entry.first));
         // Rounded and bulged ends read the fonts too: an end that a glyph
         // covers stays square, and one that meets a glyph keeps within its
         // width.
@@ -803,7 +874,15 @@ private:
             for (const auto& note : transformed.notes)
                 result.notes.push_back (label + ", form " + call.name + ": " + note);
             share.release();
-            addForm (form->ref, flateDict (form->value()), std::move (text));
+            auto dict = flateDict (form->value());
+            if (! transformed.shapes.empty())
+            {
+                auto withShapes = resourcesWith (formResources, transformed.shapes);
+                if (! refusal.empty())
+                    return;
+                dict.set ("Resources", std::move (withShapes));
+            }
+            addForm (form->ref, std::move (dict), std::move (text));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
         }
@@ -818,6 +897,8 @@ private:
     std::mutex fontLock; // the pieces of several threads read fonts through one cache
     NoteheadFontCache fontCache;
 
+    AlikeShapes storedShapes; // the shapes stored, by their text
+    std::vector<pdf::PdfRef> shapeRefs; // and their objects
     std::unordered_map<int, int> uses; // content streams by object number: how many pages to come draw each
     std::unordered_map<int, Decoded> shared; // a content stream's decoding, kept while pages to come draw it
     size_t sharedBytes = 0;

@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/PaintedPath.h"
 
+#include "tools/omv/pdf/PdfValue.h"
 #include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ShapeBuilders.h"
 
@@ -100,6 +101,146 @@ std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& stream
     return { fA, fB };
 }
 
+SharedShapes::SharedShapes (const std::vector<std::string>& takenNames) : taken (takenNames.begin(), takenNames.end()) {}
+
+ShapeNumbers::ShapeNumbers (const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const auto end = std::min (text.find_first_of (" \n", i), text.size());
+        const std::string_view word (text.data() + i, end - i);
+        double value = 0.0;
+        if (! word.empty() && pdf::parseNumber (word, value))
+        {
+            numbers.push_back (value);
+            operators += '#';
+        }
+        else
+            operators.append (word);
+        if (end < text.size())
+            operators += text[end];
+        i = end + 1;
+    }
+}
+
+bool ShapeNumbers::alike (const ShapeNumbers& other) const
+{
+    if (operators != other.operators || numbers.size() != other.numbers.size())
+        return false;
+    for (size_t k = 0; k < numbers.size(); ++k)
+        if (! (std::abs (numbers[k] - other.numbers[k]) <= shapesAlikePt))
+            return false;
+    return true;
+}
+
+size_t AlikeShapes::find (const std::string& text, size_t count)
+{
+    if (const auto found = exact.find (text); found != exact.end())
+        return found->second;
+    ShapeNumbers numbers (text);
+    auto& family = byOperators[numbers.operators];
+    size_t index = count;
+    for (const auto& [known, at] : family)
+        if (numbers.alike (known))
+        {
+            index = at;
+            break;
+        }
+    if (index == count)
+        family.emplace_back (std::move (numbers), index);
+    exact.emplace (text, index);
+    return index;
+}
+
+const std::string& SharedShapes::nameOf (std::string text, const std::array<double, 4>& box)
+{
+    const auto index = known.find (text, shapes.size());
+    if (index < shapes.size())
+        return shapes[index].name;
+    // "Q" and the shape's number in the stream, in base 36.
+    std::string name;
+    do
+    {
+        name = "Q";
+        for (auto n = next++; n > 0; n /= 36)
+            name.insert (name.begin() + 1, "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+    } while (taken.count (name) != 0);
+    shapes.push_back ({ "/" + name, std::move (text), box });
+    return shapes.back().name;
+}
+
+void SharedShapes::place (std::vector<ContentOp>& out, const std::string& name, const Matrix& placement, std::vector<ContentOp> before)
+{
+    out.push_back ({ "q", {}, std::nullopt });
+    for (auto& op : before)
+        out.push_back (std::move (op));
+    out.push_back (makeOp ("cm", { placement[0], placement[1], placement[2], placement[3], placement[4], placement[5] }));
+    ContentOp draw { "Do", {}, std::nullopt };
+    draw.operands.push_back (rawToken (name));
+    out.push_back (std::move (draw));
+    out.push_back ({ "Q", {}, std::nullopt });
+}
+
+double writtenStep (double pt, double scale)
+{
+    double step = 1.0;
+    while (step > pt / scale && step > 1e-4)
+        step /= 10.0;
+    return step;
+}
+
+void writeInSteps (std::vector<ContentOp>& ops, double scale)
+{
+    if (! (scale > 0.0) || ! std::isfinite (scale))
+        return;
+    const double step = writtenStep (writtenStepPt, scale), controlStep = writtenStep (writtenControlStepPt, scale);
+    for (auto& op : ops)
+    {
+        const bool curve = op.op == "c" && op.operands.size() == 6;
+        for (size_t k = 0; k < op.operands.size(); ++k)
+            if (auto& t = op.operands[k]; t.kind == Token::Number && t.text.empty() && std::isfinite (t.number))
+            {
+                const double q = curve && k < 4 ? controlStep : step;
+                t.number = std::round (t.number / q) * q;
+            }
+    }
+}
+
+namespace
+{
+/** A number as the content writes it (numToken), read back. */
+double asWritten (double value)
+{
+    std::string text;
+    pdf::appendShortestNumber (text, value);
+    double read = 0.0;
+    return pdf::parseNumber (text, read) ? read : value;
+}
+
+/** The fillets of one place as one path, each turning the same way, so that
+    the fill (by the non-zero rule) takes where two overlap as ink: their
+    text under the matrix from their frame, and the box of their points in
+    the frame. */
+std::string filletsPath (ShapeList::const_iterator first, ShapeList::const_iterator last, const Matrix& m, std::array<double, 4>& box)
+{
+    std::string text;
+    box = { 1e300, 1e300, -1e300, -1e300 };
+    for (auto f = first; f != last; ++f)
+    {
+        auto fillet = *f;
+        if (fillet.along.x * fillet.across.y - fillet.along.y * fillet.across.x < 0.0)
+            std::swap (fillet.along, fillet.across);
+        text += filletShapeText (fillet.corner, fillet.along, fillet.across, fillet.setback, fillet.tanHalf, fillet.overlap, m);
+        const auto& P = fillet.corner;
+        for (const auto& q : { P, P + fillet.along * fillet.setback, P + fillet.across * fillet.setback,
+                               P - fillet.along * fillet.overlap - fillet.across * fillet.overlap })
+            box = { std::min (box[0], q.x), std::min (box[1], q.y), std::max (box[2], q.x), std::max (box[3], q.y) };
+    }
+    return text;
+}
+} // namespace
+
 namespace
 {
 /** One painting operation's path on its way out: its subpaths, what the
@@ -146,10 +287,24 @@ public:
         takeContinuedEnds();
 
         if (bulgedLine() || roundedLine() || roundedBox() || thinCurve() || roundedCurve())
-            return true;
+            return joinStates (true);
         trimButtEnds();
         roundFills();
         return finish (false);
+    }
+
+    // The drawing's own state (its caps and joins, or the stroke's colour as
+    // the fill's) and the state its ink is drawn in (in that same colour)
+    // made one: the ink's fills heed neither caps nor joins.
+    bool joinStates (bool replaced)
+    {
+        auto& after = cx.afterPaintOps;
+        if (! cx.out.empty() && cx.out.back().op == "Q" && ! after.empty() && after.front().op == "q")
+        {
+            cx.out.pop_back();
+            after.erase (after.begin());
+        }
+        return replaced;
     }
 
 private:
@@ -198,8 +353,18 @@ private:
     }
 
     // A subpath's operations as a step rewrote them.
+    // The numbers the rounding computed, to the nearest step of the written
+    // space that is no more than writtenStepPt on the page, a curve's
+    // control points to writtenControlStepPt: finer digits draw nothing, and
+    // the text is shorter without them.
+    void quantize (std::vector<ContentOp>& ops) const { writeInSteps (ops, scale); }
+
     void rewrite (Subpath& s, std::vector<ContentOp> ops)
     {
+        quantize (ops);
+        // A fill closes its contours itself: their "h" are needless.
+        if (op == "f" || op == "F" || op == "f*")
+            std::erase_if (ops, [] (const ContentOp& c) { return c.op == "h" && c.operands.empty(); });
         s.ops = std::move (ops);
         s.rewritten = true;
         changed = true;
@@ -209,6 +374,7 @@ private:
     // The fill closes each contour itself, so their "h" are left out.
     bool replace (std::vector<ContentOp>& outline, const char* fillOp)
     {
+        quantize (outline);
         const bool ownColour = beginStrokeColourFill (cx.out);
         std::erase_if (outline, [] (const ContentOp& c) { return c.op == "h" && c.operands.empty(); });
         moveOut (outline, 0, outline.size());
@@ -229,15 +395,23 @@ private:
     // are not round already.
     bool strokeAs (std::vector<ContentOp> path, bool roundCaps, bool roundJoins)
     {
+        quantize (path);
         roundCaps = roundCaps && ! capsRound();
         roundJoins = roundJoins && ! joinsRound();
         const bool ownState = roundCaps || roundJoins;
-        if (ownState)
-            cx.out.push_back ({ "q", {}, std::nullopt });
-        if (roundCaps)
-            cx.out.push_back (makeOp ("J", { 1.0 }));
-        if (roundJoins)
-            cx.out.push_back (makeOp ("j", { 1.0 }));
+        // A stroke just drawn in a state of its own like this one's: the two
+        // are drawn in one.
+        if (ownState && continuesState (roundCaps, roundJoins))
+            cx.out.pop_back();
+        else
+        {
+            if (ownState)
+                cx.out.push_back ({ "q", {}, std::nullopt });
+            if (roundCaps)
+                cx.out.push_back (makeOp ("J", { 1.0 }));
+            if (roundJoins)
+                cx.out.push_back (makeOp ("j", { 1.0 }));
+        }
         moveOut (path, 0, path.size());
         cx.out.push_back ({ std::string (op), {}, std::nullopt });
         if (ownState)
@@ -246,13 +420,43 @@ private:
         return finish (true);
     }
 
+    // Whether the output ends in a stroke drawn in a state of its own that
+    // sets these caps and joins alone: "q", its "J" and "j", a path and its
+    // painting, "Q".
+    bool continuesState (bool roundCaps, bool roundJoins) const
+    {
+        const auto& out = cx.out;
+        if (out.size() < 4 || out.back().op != "Q")
+            return false;
+        size_t k = out.size() - 2;
+        if (! isPathPaint (out[k].op) || out[k].raw)
+            return false;
+        while (k > 0 && isPathConstruction (out[k - 1].op) && ! out[k - 1].raw)
+            --k;
+        if (k == out.size() - 2)
+            return false; // no path
+        size_t at = 0;
+        std::vector<std::string_view> state;
+        for (at = k; at > 0 && (out[at - 1].op == "J" || out[at - 1].op == "j"); --at)
+        {
+            const auto& set = out[at - 1];
+            if (set.operands.size() != 1 || set.operands[0].kind != Token::Number || set.operands[0].number != 1.0)
+                return false;
+            state.push_back (set.op);
+        }
+        if (at == 0 || out[at - 1].op != "q")
+            return false;
+        const bool caps = std::find (state.begin(), state.end(), "J") != state.end(), joins = std::find (state.begin(), state.end(), "j") != state.end();
+        return state.size() == (caps ? 1u : 0u) + (joins ? 1u : 0u) && caps == roundCaps && joins == roundJoins;
+    }
+
     // What follows is filled in the stroke's colour: in a state of its own
     // that sets it, unless the fill's colour is set alike already; true when
     // that state is to be ended ("Q").
     bool beginStrokeColourFill (std::vector<ContentOp>& to) const
     {
-        auto colour = fillColorOps (st.strokeColor);
-        if (serializeContent (colour) == serializeContent (fillColorOps (st.fillColor)))
+        auto colour = strokeColourFill();
+        if (colour.empty())
             return false;
         to.push_back ({ "q", {}, std::nullopt });
         for (auto& c : colour)
@@ -260,12 +464,77 @@ private:
         return true;
     }
 
-    // A shape drawn after the painting operation, filled: its text and the
-    // fill go out as they stand.
-    void moveAfter (std::string& shape)
+    // The fillets planned for this painting operation, drawn after it: each
+    // place's as one path, written where it is drawn or placed as a shared
+    // shape measured from the place, in the colour set by `colour`.
+    // The fillets planned for this painting operation, drawn after it, in
+    // the colour `colour` sets (none: the fill's): each place's as one path,
+    // written where it is drawn, or placed as a shape shared by the places
+    // alike in their frames; a place's frame is reached from the one before
+    // by a move along it, in one state for all.
+    void drawFillets (const ShapeList& fillets, std::vector<ContentOp> colour)
     {
-        shape += 'f';
-        cx.afterPaintOps.push_back ({ {}, {}, std::move (shape) });
+        const auto inverse = invert (st.ctm);
+        if (! inverse || fillets.empty())
+            return;
+        auto& to = cx.afterPaintOps;
+        const bool ownState = ! colour.empty() || cx.shapes != nullptr;
+        if (ownState)
+            to.push_back ({ "q", {}, std::nullopt });
+        for (auto& c : colour)
+            to.push_back (std::move (c));
+        std::optional<Matrix> placed;
+        for (auto first = fillets.begin(); first != fillets.end();)
+        {
+            auto last = first;
+            while (last != fillets.end() && last->place.x == first->place.x && last->place.y == first->place.y && last->slope == first->slope)
+                ++last;
+            std::array<double, 4> box;
+            const auto frame = mul (frameOf (*first), *inverse);
+            if (cx.shapes == nullptr)
+            {
+                auto text = filletsPath (first, last, frame, box);
+                text += 'f';
+                to.push_back ({ {}, {}, std::move (text) });
+            }
+            else
+            {
+                auto text = filletsPath (first, last, kIdentity, box);
+                text += 'f';
+                const auto& name = cx.shapes->nameOf (std::move (text), box);
+                // From the frame placed before: a move along a beam's side.
+                const auto fromPlaced = placed ? invert (*placed) : std::optional<Matrix> {};
+                auto move = fromPlaced ? mul (frame, *fromPlaced) : frame;
+                // Its place to the step of a curve's control points: its
+                // fillets overlap the ink they join by far more. The first
+                // move is in user space, the others in points.
+                const double step = placed ? writtenControlStepPt : writtenStep (writtenControlStepPt, scale);
+                for (const size_t k : { size_t (4), size_t (5) })
+                    move[k] = std::round (move[k] / step) * step;
+                to.push_back (makeOp ("cm", { move[0], move[1], move[2], move[3], move[4], move[5] }));
+                ContentOp draw { "Do", {}, std::nullopt };
+                draw.operands.push_back (rawToken (name));
+                to.push_back (std::move (draw));
+                // The frame now in force is the one written, its numbers rounded.
+                Matrix written;
+                for (size_t k = 0; k < 6; ++k)
+                    written[k] = asWritten (move[k]);
+                placed = mul (written, placed ? *placed : kIdentity);
+            }
+            first = last;
+        }
+        if (ownState)
+            to.push_back ({ "Q", {}, std::nullopt });
+    }
+
+    // The operations that fill in the stroke's colour, unless the fill's
+    // colour is set alike already.
+    std::vector<ContentOp> strokeColourFill() const
+    {
+        auto colour = fillColorOps (st.strokeColor);
+        if (serializeContent (colour) == serializeContent (fillColorOps (st.fillColor)))
+            return {};
+        return colour;
     }
 
     // The plan names a straight stroke's low and high end in device space;
@@ -301,7 +570,17 @@ private:
         if (isFill && single)
             if (const auto b = cx.beamPlans.beamFills.find (opIndex); b != cx.beamPlans.beamFills.end())
             {
-                if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, b->second.roundCorner))
+                // Within its stroke only a corner the plan moved (to cover a
+                // stem) shows.
+                auto roundCorner = b->second.roundCorner;
+                const auto& drawn = subpaths[0].points;
+                if (cx.enclosedByStroke)
+                    for (size_t k = 0; k < roundCorner.size() && k < b->second.polygon.size(); ++k)
+                        if (std::any_of (drawn.begin(), drawn.end(), [&] (Point p) { return length (p - b->second.polygon[k]) < 1e-6; }))
+                            roundCorner[k] = false;
+                if (std::none_of (roundCorner.begin(), roundCorner.end(), [] (bool r) { return r; }))
+                    rewrite (subpaths[0], sharpPolygonOps (b->second.polygon));
+                else if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, roundCorner))
                 {
                     rewrite (subpaths[0], std::move (*rounded));
                     ++cx.stats[RoundStats::roundedFills];
@@ -313,25 +592,20 @@ private:
             }
     }
 
-    // The beam's and the barline's planned ink shapes, drawn after it.
+    // The beam's and the barline's planned ink, drawn after it.
     void addPlannedInk()
     {
         if (isFill)
             if (const auto ink = cx.beamPlans.beamInk.find (opIndex); ink != cx.beamPlans.beamInk.end())
             {
-                for (auto& shape : ink->second)
-                    moveAfter (shape);
+                drawFillets (ink->second, {});
                 cx.stats[RoundStats::beamInkShapes] += static_cast<std::int32_t> (ink->second.size());
             }
 
         if (isStroke)
             if (const auto ink = cx.barlineInk.find (opIndex); ink != cx.barlineInk.end())
             {
-                const bool ownColour = beginStrokeColourFill (cx.afterPaintOps);
-                for (auto& shape : ink->second)
-                    moveAfter (shape);
-                if (ownColour)
-                    cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
+                drawFillets (ink->second, strokeColourFill());
                 cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
             }
     }
@@ -522,7 +796,7 @@ private:
 
     void roundFills()
     {
-        if (! (isFill && o.fillRadiusPt > 0.0))
+        if (! (isFill && o.fillRadiusPt > 0.0) || cx.enclosedByStroke)
             return;
         for (auto& s : subpaths)
         {

@@ -47,6 +47,14 @@ struct TransformOptions : RoundOptions
         keeps it when redrawn as a fill. */
     Color baseStrokeColor;
     Color baseFillColor;
+    /** Shapes the rounding draws again and again (the ink of a barline or of
+        a stem on a beam, a blended head) are written once, as Form XObjects
+        the stream places (TransformResult::shapes), rather than each time
+        in full: the page driver stores them. */
+    bool shareShapes = false;
+    /** The names of the XObjects the stream's resources hold already: a
+        shape takes none of them. */
+    std::vector<std::string> takenXObjectNames;
 
     /** The run's settings copied, with the given key and matrix. */
     static TransformOptions fromRoundOptions (const RoundOptions& options, std::string streamKey, const Matrix& baseMatrix);
@@ -95,6 +103,16 @@ struct FormCall
     Color fillColor;
 };
 
+/** A shape the stream places (TransformOptions::shareShapes): the name its
+    "Do" gives it among the stream's XObjects, its path and fill, and the
+    box of its points, in its own space. */
+struct SharedShape
+{
+    std::string name;
+    std::string text;
+    std::array<double, 4> box {};
+};
+
 /** What the content walk returns for one stream. */
 struct TransformResult
 {
@@ -103,6 +121,8 @@ struct TransformResult
     std::vector<FormCall> formCalls;
     /** What the walk left out of this stream and why, one line each. */
     std::vector<std::string> notes;
+    /** The shapes the stream places, in the order they are first placed. */
+    std::vector<SharedShape> shapes;
 };
 
 /** What the page driver returns. */
