@@ -577,11 +577,10 @@ std::vector<PathSeg> closedWithBridge (const Contour& contour, bool forwardArc, 
 }
 
 /** Whether the arc replaced, `arc` long from `u`, lies within the new
-    outline or under the stem as it is now drawn: between its edges and from
-    `drawnFrom` towards its far end (`d`). */
-bool keepsHeadInk (const std::vector<PathSeg>& outer, const Contour& contour, double u, double arc, double xInner, double xOuter, double side, double drawnFrom, double d)
+    outline (flattened into `polygon`) or under the stem as it is now drawn:
+    between its edges and from `drawnFrom` towards its far end (`d`). */
+bool keepsHeadInk (const std::vector<Point>& polygon, const Contour& contour, double u, double arc, double xInner, double xOuter, double side, double drawnFrom, double d)
 {
-    const auto polygon = flattened (outer);
     for (int k = 1; k < 24; ++k)
     {
         const auto p = contour.pointAt (u + arc * k / 24.0);
@@ -712,14 +711,13 @@ std::optional<PathSeg> endFillet (Point B, Point toCentre, Point H, Point T)
 }
 
 /** Whether the stem's ink between its end (`yE`) and where it is now drawn
-    from (`drawnFrom`), towards its far end (`d`), lies within the new outline,
-    or no farther than `slack` outside it. */
-bool keepsStemInk (const std::vector<PathSeg>& outer, double xInner, double xOuter, double yE, double drawnFrom, double d, double slack)
+    from (`drawnFrom`), towards its far end (`d`), lies within the new outline
+    (flattened into `polygon`), or no farther than `slack` outside it. */
+bool keepsStemInk (const std::vector<Point>& polygon, double xInner, double xOuter, double yE, double drawnFrom, double d, double slack)
 {
     const double span = (drawnFrom - yE) * d;
     if (span <= 0.0)
         return true;
-    const auto polygon = flattened (outer);
     const double r = std::abs (xOuter - xInner) / 2.0, mid = (xInner + xOuter) / 2.0;
     for (int i = 0; i <= 4; ++i)
     {
@@ -862,8 +860,11 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
 
         // No ink of the head or of the stem may be lost.
         auto outer = closedWithBridge (contour, forwardArc, uE, uF, bridge);
-        if (outer.size() >= 2 && keepsHeadInk (outer, contour, forwardArc ? uF : uE, arcFE, xInner, xOuter, side, drawnFrom, d)
-            && (S.boxed || keepsStemInk (outer, xInner, xOuter, yE, drawnFrom, d, mode == Outer::filletTakingSliver ? std::max (0.01, 0.1 * w) : 0.01)))
+        if (outer.size() < 2)
+            return std::nullopt;
+        const auto polygon = flattened (outer);
+        if (keepsHeadInk (polygon, contour, forwardArc ? uF : uE, arcFE, xInner, xOuter, side, drawnFrom, d)
+            && (S.boxed || keepsStemInk (polygon, xInner, xOuter, yE, drawnFrom, d, mode == Outer::filletTakingSliver ? std::max (0.01, 0.1 * w) : 0.01)))
             return blendOf (N, std::move (outer), bridge, drawnFrom);
         return std::nullopt;
     };

@@ -15,7 +15,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 double dot (Point a, Point b) { return a.x * b.x + a.y * b.y; }
 
-double length (Point a) { return std::hypot (a.x, a.y); }
+double length (Point a) { return std::sqrt (a.x * a.x + a.y * a.y); }
 
 bool nearlyEqual (Point a, Point b) { return std::abs (a.x - b.x) < 1e-6 && std::abs (a.y - b.y) < 1e-6; }
 
