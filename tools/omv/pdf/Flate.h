@@ -15,12 +15,13 @@ namespace omv::pdf
     crafted stream cannot claim unbounded memory. */
 bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
-/** The libdeflate level of the streams the tool writes. On rounded real
-    pages (docs/benchmarks.md) it takes a tenth less processor time than
-    zlib's fastest level and gives streams an eighth smaller; levels 2 to 4
-    take the same time, each a little smaller, and from 5 on each costs half
-    as much time again for 1 or 2% (level 1 is twice as fast but 5% larger,
-    and the rounded file's size is the figure furthest from its peers'). */
+/** The libdeflate level of the streams the tool writes. On the rounded
+    content of 100 real pages (docs/benchmarks.md) it writes 2% less than
+    level 6 and 6% less than level 4, in one and a half and twice their
+    time; that is what keeps the rounded file within twice its input on
+    every engraved fixture (Weber's clarinet concertino is 1.999 times its
+    input at this level, 2.02 at level 6). Level 9 writes the same in more
+    time, and level 10 4% less in five times the time. */
 constexpr int deflateLevel = 8;
 
 /** One complete zlib stream of `in` at deflateLevel. */
