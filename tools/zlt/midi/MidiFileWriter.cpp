@@ -5,6 +5,9 @@
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zlt
 {
 namespace
@@ -41,6 +44,86 @@ namespace
         const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, static_cast<juce::uint8> (numerator), static_cast<juce::uint8> (power), 24, 8 };
         return juce::MidiMessage (bytes, static_cast<int> (sizeof (bytes)), 0.0);
     }
+
+    void appendBigEndian (std::vector<juce::uint8>& out, juce::uint32 value, int bytes)
+    {
+        while (--bytes >= 0)
+            out.push_back (static_cast<juce::uint8> (value >> (8 * bytes)));
+    }
+
+    /** One track's chunk, its events written as juce::MidiFile::writeTo
+        writes a track's: each time rounded to a tick (juce::roundToInt)
+        and written as the delta from the one before (never below 0), a
+        channel event's status left out when it repeats the one before (a
+        running status), and the end-of-track event after the last. Made
+        straight into the file's bytes, with no event object per event. */
+    class TrackChunk
+    {
+    public:
+        explicit TrackChunk (std::vector<juce::uint8>& fileBytes) : out (fileBytes)
+        {
+            appendBigEndian (out, static_cast<juce::uint32> (juce::ByteOrder::bigEndianInt ("MTrk")), 4);
+            sizeAt = out.size();
+            appendBigEndian (out, 0, 4);
+        }
+
+        void add (double time, const juce::uint8* data, size_t size)
+        {
+            const auto tick = juce::roundToInt (time);
+            appendVariableLength (static_cast<juce::uint32> (juce::jmax (0, tick - lastTick)));
+            lastTick = tick;
+
+            const auto status = data[0];
+            if (status == lastStatus && (status & 0xf0) != 0xf0 && size > 1 && ! first)
+            {
+                ++data;
+                --size;
+            }
+            out.insert (out.end(), data, data + size);
+            lastStatus = status;
+            first = false;
+        }
+
+        void add (const juce::MidiMessage& m) { add (m.getTimeStamp(), m.getRawData(), static_cast<size_t> (m.getRawDataSize())); }
+
+        void add (const StaffEvent& e) { add (e.time, e.bytes.data(), e.bytes.size()); }
+
+        /** Ends the track and writes its length into its header. */
+        void end()
+        {
+            const juce::uint8 endOfTrack[] = { 0x00, 0xff, 0x2f, 0x00 };
+            out.insert (out.end(), std::begin (endOfTrack), std::end (endOfTrack));
+            const auto size = static_cast<juce::uint32> (out.size() - sizeAt - 4);
+            for (int b = 0; b < 4; ++b)
+                out[sizeAt + static_cast<size_t> (b)] = static_cast<juce::uint8> (size >> (8 * (3 - b)));
+        }
+
+    private:
+        void appendVariableLength (juce::uint32 v)
+        {
+            auto buffer = v & 0x7f;
+            while ((v >>= 7) != 0)
+            {
+                buffer <<= 8;
+                buffer |= ((v & 0x7f) | 0x80);
+            }
+            for (;;)
+            {
+                out.push_back (static_cast<juce::uint8> (buffer));
+                if ((buffer & 0x80) == 0)
+                    break;
+                buffer >>= 8;
+            }
+        }
+
+        std::vector<juce::uint8>& out;
+        size_t sizeAt = 0;
+        int lastTick = 0;
+        juce::uint8 lastStatus = 0;
+        bool first = true;
+    };
+
+    bool byTime (const StaffEvent& a, const StaffEvent& b) { return a.time < b.time; }
 } // namespace
 
 lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& payload)
@@ -59,77 +142,108 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
     const auto& table = bars->table;
     const auto& index = bars->index;
 
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (midiTicksPerQuarter);
-
-    std::vector<juce::MidiMessage> conductorEvents;
-    conductorEvents.push_back (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)));
-
-    int lastNumerator = 0;
-    int lastDenominator = 0;
-
-    for (const auto& row : table)
-    {
-        if (row.numerator <= 0 || row.denominator <= 0)
-            continue;
-
-        if (row.numerator == lastNumerator && row.denominator == lastDenominator)
-            continue;
-
-        conductorEvents.push_back (timeSignatureEvent (row.numerator, row.denominator).withTimeStamp (row.startMidiTicks));
-        lastNumerator = row.numerator;
-        lastDenominator = row.denominator;
-    }
-
-    juce::MidiMessageSequence conductor;
-    appendInTimeOrder (conductor, conductorEvents);
-    file.addTrack (conductor);
-
     const auto* staves = object->getProperty (keys::staffList).getArray();
 
     if (staves == nullptr || staves->isEmpty())
         return Encoded::failure ("Score payload contains no staves to export.");
 
-    int staffNumber = 0;
     // The file is held to its reader's bounds (MidiReadLimits): one the tool
     // would refuse to read back is refused by name, before it is written.
+    // Its notes are counted before anything is made of them: a payload
+    // whose note lists hold no more entries than the bound holds no more
+    // notes; one whose lists hold more has its notes counted one by one,
+    // ties merged, as its tracks would hold them, up to one past the bound,
+    // and nothing kept.
     const auto& maxNotes = MidiReadLimits::maxNotes;
-    juce::int64 notes = 0;
+
+    if (holdsMoreNotesThan (payload, maxNotes.value))
+    {
+        juce::int64 notes = 0;
+
+        for (const auto& staffValue : *staves)
+        {
+            if (const auto* staff = staffValue.getDynamicObject())
+                notes += countStaffNotes (staff->getProperty (keys::staffBarList), table, index, maxNotes.value - notes);
+
+            if (notes > maxNotes.value)
+                return Encoded::failure (maxNotes.errorText ("MIDI file would hold more than " + juce::String (maxNotes.value) + " notes") + ".");
+        }
+    }
+
+    std::vector<std::pair<const juce::DynamicObject*, StaffBarsRead>> staffReads;
 
     for (const auto& staffValue : *staves)
+        if (const auto* staff = staffValue.getDynamicObject())
+            staffReads.emplace_back (staff, readStaffBars (staff->getProperty (keys::staffBarList), table, index));
+
+    std::vector<juce::uint8> out;
+    appendBigEndian (out, static_cast<juce::uint32> (juce::ByteOrder::bigEndianInt ("MThd")), 4);
+    appendBigEndian (out, 6, 4);
+    appendBigEndian (out, 1, 2); // type 1: tracks played together
+    appendBigEndian (out, 0, 2); // the tracks' count, known at the end
+    appendBigEndian (out, midiTicksPerQuarter, 2);
+    juce::uint32 numTracks = 0;
+
+    // The conductor: the tempo, then each change of meter, in time order.
     {
-        const auto* staff = staffValue.getDynamicObject();
+        std::vector<juce::MidiMessage> conductor;
+        conductor.push_back (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)));
 
-        if (staff == nullptr)
-            continue;
+        int lastNumerator = 0;
+        int lastDenominator = 0;
 
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)), 0.0);
-        appendStaffBarsToMidiTrack (track, staff->getProperty (keys::staffBarList), table, index);
+        for (const auto& row : table)
+        {
+            if (row.numerator <= 0 || row.denominator <= 0)
+                continue;
 
-        for (const auto* event : track)
-            notes += event->message.isNoteOn() ? 1 : 0;
-        if (notes > maxNotes.value)
-            return Encoded::failure (maxNotes.errorText ("MIDI file would hold more than " + juce::String (maxNotes.value) + " notes") + ".");
+            if (row.numerator == lastNumerator && row.denominator == lastDenominator)
+                continue;
 
-        file.addTrack (track);
+            conductor.push_back (timeSignatureEvent (row.numerator, row.denominator).withTimeStamp (row.startMidiTicks));
+            lastNumerator = row.numerator;
+            lastDenominator = row.denominator;
+        }
+
+        std::stable_sort (conductor.begin(), conductor.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
+            return a.getTimeStamp() < b.getTimeStamp();
+        });
+
+        TrackChunk track (out);
+        for (const auto& event : conductor)
+            track.add (event);
+        track.end();
+        ++numTracks;
     }
 
-    juce::MemoryBlock bytes;
+    int staffNumber = 0;
+
+    for (auto& [staff, read] : staffReads)
     {
-        juce::MemoryOutputStream out (bytes, false);
+        // The name at time 0, and the staff's events sorted once around it:
+        // those before 0 ahead of it, the rest after it, as a track that
+        // holds the name first takes events added in time order.
+        auto events = staffEventsOf (read);
+        read = {}; // its notes are in the events now
+        std::stable_sort (events.begin(), events.end(), byTime);
+        const auto atZero = std::partition_point (events.begin(), events.end(), [] (const StaffEvent& e) { return e.time < 0.0; });
 
-        if (! file.writeTo (out, 1))
-            return Encoded::failure ("Could not encode MIDI file.");
-
-        out.flush();
+        TrackChunk track (out);
+        std::for_each (events.begin(), atZero, [&track] (const StaffEvent& e) { track.add (e); });
+        track.add (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)).withTimeStamp (0.0));
+        std::for_each (atZero, events.end(), [&track] (const StaffEvent& e) { track.add (e); });
+        track.end();
+        ++numTracks;
     }
 
-    if (const auto& maxBytes = MidiReadLimits::maxFileBytes; (juce::int64) bytes.getSize() > maxBytes.value)
-        return Encoded::failure (maxBytes.errorText ("MIDI file would be " + juce::String ((juce::int64) bytes.getSize()) + " bytes, larger than "
+    out[10] = static_cast<juce::uint8> (numTracks >> 8);
+    out[11] = static_cast<juce::uint8> (numTracks);
+
+    if (const auto& maxBytes = MidiReadLimits::maxFileBytes; (juce::int64) out.size() > maxBytes.value)
+        return Encoded::failure (maxBytes.errorText ("MIDI file would be " + juce::String ((juce::int64) out.size()) + " bytes, larger than "
                                                      + juce::String (maxBytes.value) + " bytes")
                                  + ".");
-    return bytes;
+    return juce::MemoryBlock (out.data(), out.size());
 }
 
 lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload)

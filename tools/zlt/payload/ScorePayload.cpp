@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <queue>
 #include <set>
+#include <typeinfo>
 
 namespace zlt
 {
@@ -19,7 +22,30 @@ namespace
 
     const juce::DynamicObject* asObject (const juce::var& value)
     {
-        return value.getDynamicObject();
+        // A parsed payload's objects are all of one class, known by its
+        // type at once; the cast's search through the classes is kept for
+        // any other.
+        const auto* object = value.getObject();
+        if (object != nullptr && typeid (*object) == typeid (juce::DynamicObject))
+            return static_cast<const juce::DynamicObject*> (object);
+        return dynamic_cast<const juce::DynamicObject*> (object);
+    }
+
+    // The objects of a list a few entries ahead are asked for while this
+    // one is read: a large payload's objects lie far apart in memory, and
+    // its walk otherwise waits on each in turn.
+    // Two steps: an object eight entries ahead, then the members of the
+    // one four ahead, asked for by then.
+    constexpr int readAhead = 8;
+
+    void prefetchObjectAhead (const juce::Array<juce::var>& list, int i)
+    {
+        if (i + readAhead < list.size())
+            if (const auto* ahead = list.getReference (i + readAhead).getObject())
+                __builtin_prefetch (ahead);
+        if (i + readAhead / 2 < list.size())
+            if (const auto* ahead = asObject (list.getReference (i + readAhead / 2)))
+                __builtin_prefetch (const_cast<juce::DynamicObject*> (ahead)->getProperties().begin()); // read only
     }
 
     int intMember (const juce::DynamicObject& object, const juce::Identifier& key)
@@ -69,9 +95,12 @@ namespace
             if (items == nullptr)
                 continue;
 
-            for (const auto& itemValue : *items)
-                if (const auto* item = asObject (itemValue))
+            for (int i = 0; i < items->size(); ++i)
+            {
+                prefetchObjectAhead (*items, i);
+                if (const auto* item = asObject (items->getReference (i)))
                     fn (*row, *item);
+            }
         }
     }
 
@@ -97,13 +126,14 @@ namespace
     }
 
     /** command := ... ("C" controller | "B" ...) "," value; the first "C"
-        anywhere makes a controller, else the first "B" a pitch bend. */
-    void appendCommand (std::vector<juce::MidiMessage>& events, const juce::String& text, double time)
+        anywhere makes a controller, else the first "B" a pitch bend. On
+        channel 1; none when the text makes no event. */
+    std::optional<StaffEvent> commandEvent (const juce::String& text, double time)
     {
         const auto comma = text.indexOfChar (',');
 
         if (comma < 0)
-            return;
+            return std::nullopt;
 
         const auto value = text::readLenientInt (text.substring (comma + 1).trim());
         const auto c = text.indexOfChar ('C');
@@ -113,18 +143,22 @@ namespace
             const auto number = c < comma ? text::readLenientInt (text.substring (c + 1, comma).trim()) : 0;
 
             if (number < 0 || number > 127)
-                return;
+                return std::nullopt;
 
-            events.push_back (juce::MidiMessage::controllerEvent (1, number, juce::jlimit (0, 127, value)).withTimeStamp (time));
-            return;
+            return StaffEvent { time, { 0xb0, static_cast<juce::uint8> (number), static_cast<juce::uint8> (juce::jlimit (0, 127, value)) } };
         }
 
         if (text.indexOfChar ('B') < 0)
-            return;
+            return std::nullopt;
 
         // Score texts give the bend as a 7-bit value; larger ones are raw.
         const auto bend = (value >= 0 && value <= 127) ? value * 129 : juce::jlimit (0, 16383, value);
-        events.push_back (juce::MidiMessage::pitchWheel (1, bend).withTimeStamp (time));
+        return StaffEvent { time, { 0xe0, static_cast<juce::uint8> (bend & 127), static_cast<juce::uint8> ((bend >> 7) & 127) } };
+    }
+
+    juce::uint8 onChannel (int status, int channel)
+    {
+        return static_cast<juce::uint8> (status | juce::jlimit (0, 15, channel - 1));
     }
 } // namespace
 
@@ -177,22 +211,29 @@ bool isExportScorePayload (const juce::var& payload)
 bool holdsMoreNotesThan (const juce::var& payload, int limit)
 {
     juce::int64 count = 0;
+    const auto member = [] (const juce::var& holder, const juce::Identifier& key) -> const juce::Array<juce::var>* {
+        const auto* object = asObject (holder);
+        return object != nullptr ? object->getProperty (key).getArray() : nullptr;
+    };
     const auto add = [&] (const juce::var& holder) {
-        if (const auto* notes = holder[keys::noteList].getArray())
+        if (const auto* notes = member (holder, keys::noteList))
             count += notes->size();
         return count > limit;
     };
-    if (const auto* staves = payload[keys::staffList].getArray())
+    if (const auto* staves = member (payload, keys::staffList))
         for (const auto& staff : *staves)
         {
             if (add (staff))
                 return true;
-            if (const auto* bars = staff[keys::staffBarList].getArray())
+            if (const auto* bars = member (staff, keys::staffBarList))
                 for (const auto& bar : *bars)
-                    if (const auto* pots = bar[keys::potList].getArray())
-                        for (const auto& pot : *pots)
-                            if (add (pot))
+                    if (const auto* pots = member (bar, keys::potList))
+                        for (int i = 0; i < pots->size(); ++i)
+                        {
+                            prefetchObjectAhead (*pots, i);
+                            if (add (pots->getReference (i)))
                                 return true;
+                        }
         }
     return false;
 }
@@ -373,6 +414,8 @@ void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::Midi
 std::vector<int> channelsOfNotes (const std::vector<ScorePayloadNote>& notes)
 {
     std::vector<int> channels (notes.size(), 1);
+    const auto channelOf = [&notes] (size_t i) { return juce::jlimit (1, 16, notes[i].voice); };
+    const auto endOf = [&notes] (size_t i) { return juce::int64 { notes[i].start } + notes[i].duration; };
     // Each pitch's notes by start: every pair that sounds together in two
     // voices is found among the notes still sounding when the later starts.
     std::map<int, std::vector<size_t>> byPitch;
@@ -382,23 +425,260 @@ std::vector<int> channelsOfNotes (const std::vector<ScorePayloadNote>& notes)
     for (auto& [pitch, indices] : byPitch)
     {
         std::stable_sort (indices.begin(), indices.end(), [&notes] (size_t a, size_t b) { return notes[a].start < notes[b].start; });
-        std::vector<size_t> sounding;
+        // The notes still sounding, by their ends, and how many of each
+        // voice; a pitch held by many notes at once costs no more than its
+        // notes (compared pair by pair, 500,000 notes of one chord took
+        // minutes).
+        using Ending = std::pair<juce::int64, size_t>;
+        std::priority_queue<Ending, std::vector<Ending>, std::greater<>> sounding;
+        std::map<int, size_t> soundingOfVoice;
+        size_t soundingNotes = 0;
+        // Of each voice above the first, its notes not yet on their own
+        // channel that may still sound.
+        std::map<int, std::vector<size_t>> waiting;
         for (const auto i : indices)
         {
             const auto& note = notes[i];
-            sounding.erase (std::remove_if (sounding.begin(), sounding.end(), [&] (size_t j) {
-                                return juce::int64 { notes[j].start } + notes[j].duration <= note.start;
-                            }),
-                            sounding.end());
-            for (const auto j : sounding)
-                if (notes[j].voice != note.voice)
-                    for (const auto k : { i, j })
-                        if (notes[k].voice > 1)
-                            channels[k] = juce::jlimit (1, 16, notes[k].voice);
-            sounding.push_back (i);
+            for (; ! sounding.empty() && sounding.top().first <= note.start; sounding.pop())
+            {
+                --soundingOfVoice[notes[sounding.top().second].voice];
+                --soundingNotes;
+            }
+            if (soundingNotes > soundingOfVoice[note.voice]) // another voice sounds this pitch
+            {
+                if (note.voice > 1)
+                    channels[i] = channelOf (i);
+                for (auto& [voice, notesOfVoice] : waiting)
+                {
+                    if (voice == note.voice)
+                        continue;
+                    for (const auto j : notesOfVoice)
+                        if (endOf (j) > note.start)
+                            channels[j] = channelOf (j);
+                    notesOfVoice.clear(); // sounding now on their channel, or ended for good
+                }
+            }
+            sounding.push ({ endOf (i), i });
+            ++soundingOfVoice[note.voice];
+            ++soundingNotes;
+            if (note.voice > 1 && channels[i] == 1)
+                waiting[note.voice].push_back (i);
         }
     }
     return channels;
+}
+
+juce::int64 countStaffNotes (const juce::var& staffBarList,
+                             const ScorePayloadBarTable& table,
+                             const ScorePayloadBarIndex& index,
+                             juce::int64 stopPast)
+{
+    // readStaffBars's merging of ties, keeping of each open tie only the
+    // start and length of the note it would lengthen.
+    constexpr juce::int64 tieTolerance = 2;
+    std::map<std::pair<int, int>, std::pair<int, int>> openTies; // (voice, pitch) -> (start, duration)
+    juce::int64 count = 0;
+
+    forEachStaffBarItem (staffBarList, table, index, keys::potList, [&] (const ScorePayloadBarInfo& row, const juce::DynamicObject& pot) {
+        const auto* noteList = count > stopPast ? nullptr : pot.getProperty (keys::noteList).getArray();
+
+        if (noteList == nullptr || noteList->isEmpty())
+            return;
+
+        std::optional<std::array<int, 3>> placeOfPot; // start, duration, voice
+        const auto place = [&] {
+            if (! placeOfPot.has_value())
+                placeOfPot = std::array<int, 3> { saturate (juce::int64 { row.startTicks } + intMember (pot, keys::position)),
+                                                  intMember (pot, keys::duration),
+                                                  intMember (pot, keys::voice) };
+            return *placeOfPot;
+        };
+
+        for (const auto& noteValue : *noteList)
+        {
+            const auto* note = asObject (noteValue);
+            const auto pitch = note != nullptr ? intMember (*note, keys::pitch) : -1;
+
+            if (pitch < 0 || pitch > 127)
+                continue;
+
+            const bool tied = varToBool (note->getProperty (keys::tied));
+
+            // A note that is not tied, while no tie is open, is a note of
+            // its own whatever its place.
+            if (! tied && openTies.empty())
+            {
+                if (++count > stopPast)
+                    return;
+                continue;
+            }
+
+            const auto [start, duration, voice] = place();
+            const auto key = std::make_pair (voice, pitch);
+
+            if (const auto open = openTies.find (key); open != openTies.end())
+            {
+                const auto [openStart, openDuration] = open->second;
+                openTies.erase (open);
+                const auto gap = juce::int64 { start } - (juce::int64 { openStart } + openDuration);
+
+                if (gap >= -tieTolerance && gap <= tieTolerance)
+                {
+                    if (tied)
+                        openTies[key] = { openStart, saturate (juce::int64 { start } + duration - openStart) };
+                    continue;
+                }
+            }
+
+            if (tied)
+                openTies[key] = { start, duration };
+
+            if (++count > stopPast)
+                return;
+        }
+    });
+
+    return count;
+}
+
+StaffBarsRead readStaffBars (const juce::var& staffBarList,
+                             const ScorePayloadBarTable& table,
+                             const ScorePayloadBarIndex& index)
+{
+    // resolveTies over parseStaffNotes, note by note as they are read.
+    constexpr juce::int64 tieTolerance = 2;
+    StaffBarsRead read;
+    auto& notes = read.notes;
+    std::map<std::pair<int, int>, size_t> openTies;
+
+    const auto addNote = [&] (const ScorePayloadNote& note) {
+        const auto key = std::make_pair (note.voice, note.pitch);
+
+        if (const auto open = openTies.find (key); open != openTies.end())
+        {
+            const auto position = open->second;
+            openTies.erase (open);
+
+            auto& openNote = notes[position];
+            const auto gap = juce::int64 { note.start } - (juce::int64 { openNote.start } + openNote.duration);
+
+            if (gap >= -tieTolerance && gap <= tieTolerance)
+            {
+                openNote.duration = saturate (juce::int64 { note.start } + note.duration - openNote.start);
+                openNote.tied = note.tied;
+
+                if (note.tied)
+                    openTies[key] = position;
+
+                return;
+            }
+        }
+
+        notes.push_back (note);
+
+        if (note.tied)
+            openTies[key] = notes.size() - 1;
+    };
+
+    const auto* staffBars = staffBarList.getArray();
+
+    if (staffBars == nullptr)
+        return read;
+
+    for (const auto& staffBarValue : *staffBars)
+    {
+        const auto* staffBar = asObject (staffBarValue);
+
+        if (staffBar == nullptr)
+            continue;
+
+        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
+
+        if (row == nullptr)
+            continue;
+
+        if (const auto* pots = staffBar->getProperty (keys::potList).getArray())
+        {
+            for (int i = 0; i < pots->size(); ++i)
+            {
+                prefetchObjectAhead (*pots, i);
+                const auto* pot = asObject (pots->getReference (i));
+                const auto* noteList = pot != nullptr ? pot->getProperty (keys::noteList).getArray() : nullptr;
+
+                if (noteList == nullptr || noteList->isEmpty())
+                    continue;
+
+                const auto start = saturate (juce::int64 { row->startTicks } + intMember (*pot, keys::position));
+                const auto duration = intMember (*pot, keys::duration);
+                const auto voice = intMember (*pot, keys::voice);
+
+                for (const auto& noteValue : *noteList)
+                {
+                    const auto* note = asObject (noteValue);
+                    const auto pitch = note != nullptr ? intMember (*note, keys::pitch) : -1;
+
+                    if (pitch < 0 || pitch > 127)
+                        continue;
+
+                    addNote ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
+                }
+            }
+        }
+
+        if (const auto* commands = staffBar->getProperty (keys::commandList).getArray())
+        {
+            for (const auto& commandValue : *commands)
+            {
+                const auto* command = asObject (commandValue);
+
+                if (command == nullptr)
+                    continue;
+
+                const auto time = intMember (*command, keys::position) * midiTicksPerPayloadTick + row->startMidiTicks;
+
+                if (const auto event = commandEvent (command->getProperty (keys::text).toString(), time))
+                    read.commands.push_back (*event);
+            }
+        }
+    }
+
+    return read;
+}
+
+std::vector<StaffEvent> staffEventsOf (const StaffBarsRead& staff)
+{
+    const auto& notes = staff.notes;
+    const auto channels = channelsOfNotes (notes);
+
+    // A staff's controllers and bends reach every voice that sounds on a
+    // channel of its own.
+    std::set<int> otherChannels (channels.begin(), channels.end());
+    otherChannels.erase (1);
+
+    std::vector<StaffEvent> events;
+    events.reserve (notes.size() * 2 + staff.commands.size() * (1 + otherChannels.size()));
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& note = notes[i];
+        const auto pitch = static_cast<juce::uint8> (note.pitch);
+        events.push_back ({ note.start * midiTicksPerPayloadTick, { onChannel (0x90, channels[i]), pitch, 100 } });
+        events.push_back ({ (static_cast<double> (note.start) + note.duration) * midiTicksPerPayloadTick, { onChannel (0x80, channels[i]), pitch, 0 } });
+    }
+
+    for (const auto& command : staff.commands)
+    {
+        events.push_back (command);
+
+        for (const auto channel : otherChannels)
+        {
+            auto copy = command;
+            copy.bytes[0] = onChannel (copy.bytes[0] & 0xf0, channel);
+            events.push_back (copy);
+        }
+    }
+
+    return events;
 }
 
 void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
@@ -408,34 +688,8 @@ void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
 {
     std::vector<juce::MidiMessage> events;
 
-    const auto notes = resolveTies (parseStaffNotes (staffBarList, table, index));
-    const auto channels = channelsOfNotes (notes);
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        const auto& note = notes[i];
-        events.push_back (juce::MidiMessage::noteOn (channels[i], note.pitch, static_cast<juce::uint8> (100)).withTimeStamp (note.start * midiTicksPerPayloadTick));
-        events.push_back (juce::MidiMessage::noteOff (channels[i], note.pitch, static_cast<juce::uint8> (0))
-                              .withTimeStamp ((static_cast<double> (note.start) + note.duration) * midiTicksPerPayloadTick));
-    }
-
-    // A staff's controllers and bends reach every voice that sounds on a
-    // channel of its own.
-    std::set<int> otherChannels (channels.begin(), channels.end());
-    otherChannels.erase (1);
-    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&events, &otherChannels] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
-        const auto time = intMember (command, keys::position) * midiTicksPerPayloadTick + row.startMidiTicks;
-        const auto before = events.size();
-        appendCommand (events, command.getProperty (keys::text).toString(), time);
-        if (events.size() == before)
-            return;
-        const auto added = events.back();
-        for (const auto channel : otherChannels)
-        {
-            auto copy = added;
-            copy.setChannel (channel);
-            events.push_back (copy);
-        }
-    });
+    for (const auto& e : staffEventsOf (readStaffBars (staffBarList, table, index)))
+        events.push_back (juce::MidiMessage (e.bytes[0], e.bytes[1], e.bytes[2], e.time));
 
     appendInTimeOrder (track, events);
 }

@@ -5,8 +5,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The export payload (a selection fetched from the score: bars with meters
@@ -125,6 +127,45 @@ void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::Midi
     other (a whole-note C4 in voice 1 and a beat-2 C4 in voice 2 both sound
     their length). */
 std::vector<int> channelsOfNotes (const std::vector<ScorePayloadNote>& notes);
+
+/** One channel event of a staff's track: its time in MIDI ticks and its
+    three bytes (status with channel, then two data bytes). */
+struct StaffEvent
+{
+    double time = 0.0;
+    std::array<juce::uint8, 3> bytes {};
+};
+
+/** A staff's bars read once: its notes, ties merged (what resolveTies
+    makes of parseStaffNotes), and the controller or pitch-wheel event of
+    each of its ~C and ~B command texts, on channel 1, in the order of its
+    bars. */
+struct StaffBarsRead
+{
+    std::vector<ScorePayloadNote> notes;
+    std::vector<StaffEvent> commands;
+};
+
+/** Reads the staff's bars. */
+StaffBarsRead readStaffBars (const juce::var& staffBarList,
+                             const ScorePayloadBarTable& table,
+                             const ScorePayloadBarIndex& index);
+
+/** The notes readStaffBars would read of the staff, counted as they are
+    read and none kept: each note's pitch and tie, its pot's place and
+    voice only for ties. Stops once the count passes `stopPast`, answering a
+    count above it, so that a staff far past a bound costs no more than the
+    bound's worth of reading. */
+juce::int64 countStaffNotes (const juce::var& staffBarList,
+                             const ScorePayloadBarTable& table,
+                             const ScorePayloadBarIndex& index,
+                             juce::int64 stopPast);
+
+/** The staff's channel events in the order they are given before they are
+    sorted by time: each note's note-on and note-off (velocity 100 and 0) on
+    its channel (channelsOfNotes), then each command's event, once on
+    channel 1 and again on every other channel the notes use. */
+std::vector<StaffEvent> staffEventsOf (const StaffBarsRead& staff);
 
 /** Renders the staff: note-on velocity 100 and note-off at each note's ends,
     on its channel (channelsOfNotes: 1 unless two voices sound one pitch
