@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the build folder one by one, never two at
 # once, so that none measures beside another. Each prints its medians beside
-# its floors; a benchmark that fails is reported and the others still run.
-# Extra arguments go to every benchmark (e.g. --benchmark_repetitions=15).
+# its floors. A program one of whose benchmarks failed exits 1 and names it
+# (tests/bench/BenchFloors.h); it is reported, the others still run, and the
+# run then fails naming each such program. Extra arguments go to every
+# benchmark (e.g. --benchmark_repetitions=15).
 set -uo pipefail
 build="${1:-build}"
 shopt -s nullglob

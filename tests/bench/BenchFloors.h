@@ -114,7 +114,8 @@ public:
 
 /** Runs the benchmarks named on the command line with the defaults above
     (each one the command line does not set): 9 repetitions reported as
-    aggregates, interleaved, a warm-up of 0.2 s. */
+    aggregates, interleaved, a warm-up of 0.2 s. Answers 1, naming them,
+    when any benchmark failed (SkipWithError), else 0. */
 inline int runWithFloors (int argc, char** argv)
 {
     std::vector<std::string> extra;
@@ -155,6 +156,19 @@ inline int runWithFloors (int argc, char** argv)
     FloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
+
+    // A benchmark that could not measure what it says (its subject failed,
+    // its check of the output did not hold) fails the program, so that
+    // scripts/run-benchmarks.sh fails with it.
+    if (! reporter.failed.empty())
+    {
+        std::printf ("\nfailed:");
+        for (const auto& [name, failed] : reporter.failed)
+            std::printf (" %s", name.c_str());
+        std::printf ("\n");
+        std::fflush (stdout);
+        return 1;
+    }
     return 0;
 }
 } // namespace qvbench

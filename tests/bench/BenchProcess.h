@@ -22,9 +22,10 @@ struct MeasuredRun
 };
 
 /** Starts a program with its arguments (no shell between), its output
-    thrown away, and waits for it: its exit code and its largest resident
-    set (its own accounting, not this program's). */
-inline MeasuredRun runMeasured (const std::vector<std::string>& args)
+    thrown away (or its standard output written to `outputFile`), and waits
+    for it: its exit code and its largest resident set (its own accounting,
+    not this program's). */
+inline MeasuredRun runMeasured (const std::vector<std::string>& args, const std::string& outputFile = "/dev/null")
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -33,7 +34,7 @@ inline MeasuredRun runMeasured (const std::vector<std::string>& args)
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init (&actions);
-    ::posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen (&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
 
     pid_t pid = 0;
