@@ -3,6 +3,8 @@
 #include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 
+#include <functional>
+
 namespace comm::invocation
 {
 namespace
@@ -56,6 +58,38 @@ juce::String makeInvocation (int msgId, const juce::String& pluginName, const ju
     message->setProperty ("method", "callMethod");
     message->setProperty ("args", args);
     return text::jsonText (holder, true, 15);
+}
+
+bool argumentFitsIn (const juce::var& arg, std::size_t bytes)
+{
+    std::size_t used = 0;
+    const std::function<bool (const juce::var&, int)> fits = [&] (const juce::var& value, int depth) {
+        if (depth > 15)
+            return false;
+        if (value.isString())
+            used += value.toString().getNumBytesAsUTF8() + 2;
+        else if (const auto* array = value.getArray())
+        {
+            used += 2;
+            for (const auto& element : *array)
+                if (! fits (element, depth + 1) || ++used > bytes)
+                    return false;
+        }
+        else if (auto* object = value.getDynamicObject())
+        {
+            used += 2;
+            for (const auto& member : object->getProperties())
+            {
+                used += member.name.toString().getNumBytesAsUTF8() + 4;
+                if (used > bytes || ! fits (member.value, depth + 1))
+                    return false;
+            }
+        }
+        else
+            used += 24; // a number, a truth value, null
+        return used <= bytes;
+    };
+    return fits (arg, 0);
 }
 
 std::optional<Reply> readReply (const juce::String& frameText)

@@ -47,6 +47,13 @@ juce::String readIntroReplyToken (const juce::String& frameText);
 /** One invocation of "callMethod", on one line; a void argument goes as null. */
 juce::String makeInvocation (int msgId, const juce::String& pluginName, const juce::String& methodName, const juce::var& arg);
 
+/** Whether the argument's JSON text is about `bytes` long or shorter, found
+    without writing it: each text by its UTF-8 bytes, each number and member
+    name by a rough width, a walk that stops once past the size (or deeper
+    than the invocation's nesting). Only a guide to how long writing the call
+    takes, never to what is written. */
+bool argumentFitsIn (const juce::var& arg, std::size_t bytes);
+
 /** A reply of the host: the message id and the called method's result. */
 struct Reply
 {

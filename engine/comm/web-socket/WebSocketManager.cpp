@@ -230,7 +230,8 @@ void WebSocketManager::run (const std::shared_ptr<Link>& link, const std::stop_t
     auto& queueMutex = link->queueMutex;
     for (;;)
     {
-        boost::asio::io_context ioContext;
+        // One thread runs the loop: what it posts to itself takes no lock.
+        boost::asio::io_context ioContext (1);
         auto current = std::make_shared<WebSocketSession> (ioContext, link->options);
         current->setQueueMutex (&queueMutex);
         current->onSessionTokenChanged = [weak = std::weak_ptr<Link> (link)] (juce::String token)

@@ -49,6 +49,14 @@ struct WebSocketOptions
         caller then gets the value a lost session gives. */
     int callTimeoutMs = 300000;
 
+    /** A call whose argument is about this long or shorter (in bytes of
+        its JSON text, invocation::argumentFitsIn) is written by the thread
+        that makes it, when no write is in flight and the session is open,
+        rather than handed to the link's thread: a round trip one hand-off
+        shorter. A longer one is made and written on the link's thread, so
+        the caller is never held up writing it. 0: every call is handed over. */
+    std::size_t callerWritesUpToBytes = 16 * 1024;
+
     /** The largest frame taken from the host; a larger one ends the session
         with an alert that names the bound. Tests lower it to send past it. */
     lang::Limit<std::size_t> maxFrameBytes = invocation::maxIncomingFrameBytes;

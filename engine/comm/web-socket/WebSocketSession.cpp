@@ -7,6 +7,7 @@
 #include "platform/TextDecoding.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <juce_events/juce_events.h>
@@ -41,6 +42,70 @@ namespace
     void removeFrom (std::deque<PendingInvoke>& queue, Predicate predicate)
     {
         queue.erase (std::remove_if (queue.begin(), queue.end(), predicate), queue.end());
+    }
+
+    /** Runs what it is given on the link's event loop with the queue mutex
+        held. Every handler of the stream is bound to it, and with them
+        every step of the stream's own work (the parts of a read, the pongs
+        and pings it sends itself, the ends of writes), so that the stream
+        is only ever used under the mutex: a thread that holds it may start a
+        write on the stream itself. */
+    template <typename Inner>
+    class LockedExecutor
+    {
+    public:
+        LockedExecutor (Inner innerExecutor, std::recursive_mutex* mutex) noexcept
+            : inner (std::move (innerExecutor)), queueMutex (mutex) {}
+
+        template <typename Property>
+        auto query (const Property& property) const noexcept -> decltype (asio::query (std::declval<const Inner&>(), property))
+        {
+            return asio::query (inner, property);
+        }
+
+        template <typename Property>
+        auto require (const Property& property) const
+            -> LockedExecutor<std::decay_t<decltype (asio::require (std::declval<const Inner&>(), property))>>
+        {
+            return { asio::require (inner, property), queueMutex };
+        }
+
+        template <typename Property>
+        auto prefer (const Property& property) const
+            -> LockedExecutor<std::decay_t<decltype (asio::prefer (std::declval<const Inner&>(), property))>>
+        {
+            return { asio::prefer (inner, property), queueMutex };
+        }
+
+        template <typename Function>
+        void execute (Function f) const
+        {
+            inner.execute ([mutex = queueMutex, f = std::move (f)]() mutable
+                           {
+                               std::scoped_lock lock (*mutex);
+                               std::move (f)(); });
+        }
+
+        friend bool operator== (const LockedExecutor& a, const LockedExecutor& b) noexcept
+        {
+            return a.inner == b.inner && a.queueMutex == b.queueMutex;
+        }
+
+        friend bool operator!= (const LockedExecutor& a, const LockedExecutor& b) noexcept { return ! (a == b); }
+
+    private:
+        template <typename>
+        friend class LockedExecutor;
+
+        Inner inner;
+        std::recursive_mutex* queueMutex;
+    };
+
+    /** The handler, run under the queue mutex on the loop. */
+    template <typename Handler>
+    auto underMutex (asio::io_context& loop, std::recursive_mutex* mutex, Handler&& handler)
+    {
+        return asio::bind_executor (LockedExecutor<asio::io_context::executor_type> (loop.get_executor(), mutex), std::forward<Handler> (handler));
     }
 
     // A callback that will never run may still hold a tool's objects: let it go
@@ -124,8 +189,8 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
     const asio::ip::tcp::endpoint endpoint (asio::ip::address_v4::loopback(), (unsigned short) port.getIntValue());
     auto& tcp = beast::get_lowest_layer (c->stream);
     tcp.expires_after (millis (options.connectTimeoutMs));
-    tcp.async_connect (endpoint, [self = shared_from_this(), c] (ErrorCode ec)
-                       { self->onConnectThenHandshake (c, ec); });
+    tcp.async_connect (endpoint, underMutex (ioContext, queueMutex, [self = shared_from_this(), c] (ErrorCode ec)
+                                             { self->onConnectThenHandshake (c, ec); }));
 }
 
 void WebSocketSession::onConnectThenHandshake (ConnectionPtr c, ErrorCode ec)
@@ -142,8 +207,8 @@ void WebSocketSession::onConnectThenHandshake (ConnectionPtr c, ErrorCode ec)
     beast::get_lowest_layer (c->stream).expires_never();
     c->stream.set_option (websocket::stream_base::timeout { millis (options.handshakeTimeoutMs), millis (options.idleTimeoutMs), true });
 
-    c->stream.async_handshake (host.toStdString(), "/", [self = shared_from_this(), c] (ErrorCode e)
-                               { self->onHandshakeThenSendSibeliusIntro (c, e); });
+    c->stream.async_handshake (host.toStdString(), "/", underMutex (ioContext, queueMutex, [self = shared_from_this(), c] (ErrorCode e)
+                                                                    { self->onHandshakeThenSendSibeliusIntro (c, e); }));
 }
 
 void WebSocketSession::onHandshakeThenSendSibeliusIntro (ConnectionPtr c, ErrorCode ec)
@@ -159,8 +224,8 @@ void WebSocketSession::onHandshakeThenSendSibeliusIntro (ConnectionPtr c, ErrorC
     c->stream.text (true);
 
     auto text = std::make_shared<std::string> (invocation::makeIntro (sessionToken).toStdString());
-    c->stream.async_write (asio::buffer (*text), [self = shared_from_this(), c, text] (ErrorCode e, std::size_t n)
-                           { self->onSendSibeliusIntroThenReadReply (c, e, n); });
+    c->stream.async_write (asio::buffer (*text), underMutex (ioContext, queueMutex, [self = shared_from_this(), c, text] (ErrorCode e, std::size_t n)
+                                                             { self->onSendSibeliusIntroThenReadReply (c, e, n); }));
 }
 
 void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorCode ec, std::size_t)
@@ -186,8 +251,8 @@ void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorC
                                if (! e && self->isCurrent (c) && ! c->open)
                                    self->fail (c, asio::error::timed_out); });
 
-    c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode e, std::size_t n)
-                          { self->onReadSibIntroReplyThenReadLoop (c, e, n); });
+    c->stream.async_read (c->readBuffer, underMutex (ioContext, queueMutex, [self = shared_from_this(), c] (ErrorCode e, std::size_t n)
+                                                     { self->onReadSibIntroReplyThenReadLoop (c, e, n); }));
 }
 
 void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCode ec, std::size_t)
@@ -217,32 +282,33 @@ void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCo
 
 void WebSocketSession::runReadLoop (ConnectionPtr c)
 {
-    c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode ec, std::size_t)
-                          {
-                              juce::String text;
-                              {
-                                  std::scoped_lock lock (*self->queueMutex);
-                                  if (! self->isCurrent (c) || ec == asio::error::operation_aborted)
-                                      return;
+    c->stream.async_read (c->readBuffer, underMutex (ioContext, queueMutex, [self = shared_from_this(), c] (ErrorCode ec, std::size_t)
+                                                     {
+                                                         if (! self->isCurrent (c) || ec == asio::error::operation_aborted)
+                                                             return;
 
-                                  if (ec == websocket::error::closed)
-                                      return self->dropConnection(); // the host closed: no alert, no reconnect
+                                                         if (ec == websocket::error::closed)
+                                                             return self->dropConnection(); // the host closed: no alert, no reconnect
 
-                                  if (ec)
-                                  {
-                                      if (self->closeRequested)
-                                          return self->dropConnection();
-                                      return self->fail (c, ec);
-                                  }
+                                                         if (ec)
+                                                         {
+                                                             if (self->closeRequested)
+                                                                 return self->dropConnection();
+                                                             return self->fail (c, ec);
+                                                         }
 
-                                  const auto bytes = beast::buffers_to_string (c->readBuffer.data());
-                                  text = platform::decodeUtf8 (bytes.data(), bytes.size());
-                                  c->readBuffer.clear();
-                              }
+                                                         const auto bytes = beast::buffers_to_string (c->readBuffer.data());
+                                                         auto text = platform::decodeUtf8 (bytes.data(), bytes.size());
+                                                         c->readBuffer.clear();
 
-                              // A large reply is parsed without holding up the senders.
-                              self->handleIncomingMessage (text);
-                              self->runReadLoop (c); });
+                                                         // A reply is read without holding up the senders,
+                                                         // nor a close: next on this thread, the mutex let go.
+                                                         asio::post (self->ioContext, [self, c, text = std::move (text)]
+                                                                     {
+                                                                         self->handleIncomingMessage (text);
+                                                                         std::scoped_lock lock (*self->queueMutex);
+                                                                         if (self->isCurrent (c))
+                                                                             self->runReadLoop (c); }); }));
 }
 
 void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
@@ -364,14 +430,13 @@ void WebSocketSession::startClose()
 
     auto c = connection;
     c->stream.set_option (websocket::stream_base::timeout { millis (options.closeTimeoutMs), millis (options.idleTimeoutMs), true });
-    c->stream.async_close (websocket::close_code::normal, [self = shared_from_this(), c] (ErrorCode ec)
-                           {
-                               std::scoped_lock lock2 (*self->queueMutex);
-                               if (! self->isCurrent (c))
-                                   return;
-                               if (ec)
-                                   return self->fail (c, ec);
-                               self->dropConnection(); });
+    c->stream.async_close (websocket::close_code::normal, underMutex (ioContext, queueMutex, [self = shared_from_this(), c] (ErrorCode ec)
+                                                                      {
+                                                                          if (! self->isCurrent (c))
+                                                                              return;
+                                                                          if (ec)
+                                                                              return self->fail (c, ec);
+                                                                          self->dropConnection(); }));
 }
 
 void WebSocketSession::dropConnection()
@@ -492,19 +557,31 @@ void WebSocketSession::queueInvokePluginMsg (int msgId,
 
 void WebSocketSession::pumpQueues()
 {
-    // The stream belongs to the link's thread: from anywhere else, ask it.
-    if (! onLinkThread())
+    // The next call's frame, when it is short, is written by the thread that
+    // made the call: the stream is only used under the queue mutex, which it
+    // holds (LockedExecutor). A long one is made and written on the link's
+    // thread, so that its caller is not held up.
+    if (! onLinkThread() && ! nextCallIsShort())
     {
         asio::post (ioContext, [weak = weak_from_this()]
                     {
                         if (auto self = weak.lock())
-                            self->pumpQueues(); });
+                        {
+                            std::scoped_lock lock (*self->queueMutex);
+                            self->pumpQueues();
+                        } });
         return;
     }
 
     writeNextFromQueue (playbackQueue, writingPlayback, true);
     writeNextFromQueue (normalQueue, writingNormal, false);
     armReplyTimer();
+}
+
+bool WebSocketSession::nextCallIsShort() const
+{
+    const auto& queue = playbackQueue.empty() ? normalQueue : playbackQueue;
+    return ! queue.empty() && options.callerWritesUpToBytes > 0 && invocation::argumentFitsIn (queue.front().arg, options.callerWritesUpToBytes);
 }
 
 void WebSocketSession::armReplyTimer()
@@ -610,8 +687,8 @@ void WebSocketSession::writeNextFromQueue (std::deque<PendingInvoke>& queue, boo
     auto text = std::make_shared<std::string> (invocation::makeInvocation (msgId, call.pluginName, call.methodName, call.arg).toStdString());
 
     auto c = connection;
-    c->stream.async_write (asio::buffer (*text), [self = shared_from_this(), c, text, isPlayback, msgId] (ErrorCode ec, std::size_t)
-                           { self->onWriteComplete (c, isPlayback, msgId, ec); });
+    c->stream.async_write (asio::buffer (*text), underMutex (ioContext, queueMutex, [self = shared_from_this(), c, text, isPlayback, msgId] (ErrorCode ec, std::size_t)
+                                                             { self->onWriteComplete (c, isPlayback, msgId, ec); }));
 }
 
 void WebSocketSession::onWriteComplete (ConnectionPtr c, bool isPlayback, int msgId, ErrorCode ec)

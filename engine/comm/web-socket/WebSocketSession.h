@@ -66,7 +66,11 @@ struct PendingResponseEntry
     Always owned through a shared pointer. Built and run on the link's thread,
     whose event loop runs every handler; `sendInvokePluginMsg`, `close` and
     `purgePlaybackPendingResponses` may be called from any thread, under the
-    queue mutex that the session shares with its manager. */
+    queue mutex that the session shares with its manager. The stream is only
+    ever used under that mutex (every step of its work on the loop takes it),
+    so a caller that finds the session open and no write in flight writes a
+    short call's frame itself; the rest is written on the link's thread, and
+    every reply reaches its callback on the message thread. */
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession>
 {
 public:
@@ -162,6 +166,9 @@ private:
                                bool expires,
                                bool pressureLimited);
     void pumpQueues();
+    /** Whether the call to be written next is short enough for its caller
+        to write (WebSocketOptions::callerWritesUpToBytes). */
+    bool nextCallIsShort() const;
     void writeNextFromQueue (std::deque<PendingInvoke>& queue, bool& writingFlag, bool isPlayback);
     void onWriteComplete (ConnectionPtr, bool isPlayback, int msgId, ErrorCode);
     void erasePendingInvokeByMsgId (int msgId);

@@ -1,9 +1,9 @@
 // Round-trip time and calls per second of the kit's WebSocket link against
 // the Connect stand-in, beside a bare synchronous Beast client on the same
 // server as the floor; the medians of interleaved repetitions side by side.
-// The kit's round trip crosses to its link thread and back to the message
-// thread, as it does in the kit; its median should stay within twice the
-// floor's.
+// The kit's round trip is the kit's own: the message thread writes a short
+// call itself and the reply comes back to it from the link thread; its
+// median should stay within one and a half times the floor's.
 
 #include "tests/support/ScriptedPresenter.h"
 #include "engine/comm/web-socket/HostInvocation.h"
@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -221,15 +223,47 @@ BENCHMARK (BM_KitCallsPerSecond)->UseRealTime()->Unit (benchmark::kMicrosecond);
 
 const bool floors = qvbench::floorOf ("BM_KitRoundTrip", "BM_FloorRoundTrip")
                     && qvbench::floorOf ("BM_KitCallsPerSecond", "BM_FloorCallsPerSecond");
+
+// Round trips one after the other, as a whole process does them: the kit's
+// from the message thread, or the bare client's.
+int roundTrips (bool kit, int count)
+{
+    if (! kit)
+    {
+        BareClient client;
+        for (int i = 0; i < count; ++i)
+        {
+            client.send();
+            client.receive();
+        }
+        return 0;
+    }
+    Kit link;
+    if (! link.open)
+        return 1;
+    CallChain chain (*link.manager);
+    chain.remaining = count;
+    juce::MessageManager::callAsync ([&chain]
+                                     { chain.next(); });
+    chain.finished.wait();
+    return 0;
+}
 } // namespace
 
+// bench_websocket --kit N / --bare N: N round trips of the kit's link, or
+// of the bare client, against the stand-in, and nothing else: the two sides
+// of the round trip as whole processes. Else the benchmarks.
 int main (int argc, char** argv)
 {
     MessageThread messageThread;
     qvhosts::ConnectStandIn server;
     standIn = &server;
 
-    const auto result = qvbench::runWithFloors (argc, argv);
+    int result = 0;
+    if (argc == 3 && (std::strcmp (argv[1], "--kit") == 0 || std::strcmp (argv[1], "--bare") == 0))
+        result = roundTrips (std::strcmp (argv[1], "--kit") == 0, std::atoi (argv[2]));
+    else
+        result = qvbench::runWithFloors (argc, argv);
 
     standIn = nullptr;
     return result;

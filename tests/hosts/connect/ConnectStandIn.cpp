@@ -113,6 +113,7 @@ struct ConnectStandIn::Impl
     std::vector<std::string> errors;
 
     std::vector<std::weak_ptr<Peer>> peers; // stand-in thread only
+    int pings = 0, pongs = 0;
 
     void accept();
     std::shared_ptr<Peer> newestLive();
@@ -156,6 +157,7 @@ struct ConnectStandIn::Impl::Peer : std::enable_shared_from_this<Peer>
     std::deque<std::pair<bool, std::string>> outbox;
     bool writing = false;
     bool ended = false;
+    bool pinging = false; // one ping at a time, as the stream allows
 
     // Raw reading, for a peer that must not answer the kit's close.
     bool raw = false;
@@ -189,8 +191,30 @@ struct ConnectStandIn::Impl::Peer : std::enable_shared_from_this<Peer>
             return markEnded();
         }
 
+        ws.control_callback ([this] (websocket::frame_type kind, beast::string_view)
+                             {
+                                 if (kind == websocket::frame_type::pong)
+                                 {
+                                     std::scoped_lock lock (owner.mutex);
+                                     ++owner.pongs;
+                                 } });
         ws.async_accept (request, [self = shared_from_this()] (ErrorCode e)
                          { self->onAccept (e); });
+    }
+
+    // A ping, unless one is still on its way; answered by a pong the
+    // control callback counts.
+    void ping()
+    {
+        if (ended || pinging)
+            return;
+        pinging = true;
+        {
+            std::scoped_lock lock (owner.mutex);
+            ++owner.pings;
+        }
+        ws.async_ping ({}, [self = shared_from_this()] (ErrorCode)
+                       { self->pinging = false; });
     }
 
     void onAccept (ErrorCode ec)
@@ -632,6 +656,18 @@ void ConnectStandIn::sendBinary (const std::string& bytes)
 {
     impl->withNewestLive ([bytes] (Impl::Peer& p)
                           { p.queueWrite (true, bytes); });
+}
+
+void ConnectStandIn::sendPing()
+{
+    impl->withNewestLive ([] (Impl::Peer& p)
+                          { p.ping(); });
+}
+
+std::pair<int, int> ConnectStandIn::getPingsAndPongs() const
+{
+    std::scoped_lock lock (impl->mutex);
+    return { impl->pings, impl->pongs };
 }
 
 void ConnectStandIn::closeNewest (std::uint16_t code)

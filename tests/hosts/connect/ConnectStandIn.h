@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvhosts
@@ -108,6 +109,13 @@ public:
     /** Sends a text or a binary frame on the newest live connection. */
     void sendText (const std::string& text);
     void sendBinary (const std::string& bytes);
+
+    /** Pings the newest live connection, unless a ping of it is still on its
+        way; the kit's stream answers with a pong of its own. */
+    void sendPing();
+
+    /** The pings sent and the pongs received, over every connection. */
+    std::pair<int, int> getPingsAndPongs() const;
 
     /** Closes the newest live connection with a close frame of that code. */
     void closeNewest (std::uint16_t code = 1000);
