@@ -375,6 +375,12 @@ std::string_view CacheReads::bytes (const juce::File& file)
     return entry (file).text.utf8();
 }
 
+void CacheReads::letGo (const juce::File& file)
+{
+    if (const auto found = byPath.find (file.getFullPathName()); found != byPath.end())
+        found->second.text = {};
+}
+
 bool holds (const juce::File& file, const juce::String& bytes)
 {
     const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes, true });

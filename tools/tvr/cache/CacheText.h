@@ -163,6 +163,10 @@ public:
         the file is missing or refused. Valid while these reads live. */
     std::string_view bytes (const juce::File& file);
 
+    /** Lets go of the file's bytes once nothing reads them any more (what
+        was listed of them holds texts of its own); its outcome stays. */
+    void letGo (const juce::File& file);
+
 private:
     struct Read
     {

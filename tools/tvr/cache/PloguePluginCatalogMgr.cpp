@@ -208,6 +208,10 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
             listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
         vstPlugins = VstCacheSvc::listPlugins (vst, reads, stop, ListOrder::asRead);
+        // The VST caches' bytes go before the AU caches, the store and the
+        // backups are read: the listing never holds all of them at once.
+        for (const auto& f : { vst.fileList, vst.known, vst.filter })
+            reads.letGo (f);
         auPlugins = AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, ListOrder::asRead);
     }
     if (stop.stop_requested())
