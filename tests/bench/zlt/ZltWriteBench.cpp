@@ -140,7 +140,9 @@ const std::string& payloadChecked (int notes)
 }
 
 /** Runs the command as many times as the state asks, each run expected to
-    end with that exit code; its peak memory as a counter. */
+    end with that exit code. (Its peak memory is measured from outside: a
+    child started from this program, which holds the parsed payloads of the
+    benchmarks in process, is charged this program's peak by the system.) */
 void runEach (benchmark::State& state, const std::vector<std::string>& command, int expectedExit = 0)
 {
     const auto notes = static_cast<int> (state.range (0));
@@ -149,19 +151,13 @@ void runEach (benchmark::State& state, const std::vector<std::string>& command, 
         state.SkipWithError (problem.c_str());
         return;
     }
-    double peak = 0;
     for (auto _ : state)
-    {
-        const auto run = qvbench::runMeasured (command);
-        if (run.exitCode != expectedExit)
+        if (qvbench::runProcess (command) != expectedExit)
         {
             state.SkipWithError ("the program ended otherwise than it must");
             break;
         }
-        peak = std::max (peak, run.peakMiB);
-    }
     state.counters["notes"] = notes;
-    state.counters["peak_MiB"] = peak;
 }
 
 void WriteAsProcess (benchmark::State& state)
@@ -259,11 +255,9 @@ const bool floors = [] {
     {
         qvbench::floorOf (std::string ("WriteAsProcess/") + notes, std::string ("MidoWritesTheSame/") + notes);
         qvbench::floorOf (std::string ("WriteInProcess/") + notes, std::string ("JuceWriteToOfTheFile/") + notes);
-        qvbench::floorOf (std::string ("WriteAsProcess/") + notes, std::string ("MidoWritesTheSame/") + notes, "peak_MiB");
     }
     const auto past = std::to_string (pastTheBound);
     qvbench::floorOf ("RefuseAsProcess/" + past, "PythonReadsThePayload/" + past);
-    qvbench::floorOf ("RefuseAsProcess/" + past, "PythonReadsThePayload/" + past, "peak_MiB");
     qvbench::floorOf ("RefuseInProcess/" + past, "CountTheNoteListsToTheBound/" + past);
     return true;
 }();
