@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -58,8 +60,8 @@ class JsonReader
 {
 public:
     JsonReader (juce::String::CharPointerType t, std::function<bool()> stopAsked)
-        : start (t), current (t), stop (std::move (stopAsked)), valueLimit (maxOutsideValuesFor (t.sizeInBytes() - 1)),
-          memoryLimit (maxOutsideMemoryFor (t.sizeInBytes() - 1))
+        : start (t), current (t), textEnd (t.getAddress() + t.sizeInBytes() - 1), stop (std::move (stopAsked)),
+          valueLimit (maxOutsideValuesFor ((size_t) (textEnd - t.getAddress()))), memoryLimit (maxOutsideMemoryFor ((size_t) (textEnd - t.getAddress())))
     {
     }
 
@@ -124,39 +126,43 @@ public:
 
     /** As parseMembers, handing on of each member only the texts of the
         `wanted` keys of its object, as juce::var::toString gives each ("" for
-        one it lacks), or nothing (null) for a member that is no object. The
-        rest is read and counted as parseMembers reads it, but never built. */
-    void parseMemberFields (const std::vector<std::string_view>& wanted, const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
+        one it lacks), or nothing (null) for a member that is no object: its
+        key's and the texts' UTF-8, where they lie in the text when no escape
+        changes them. The rest is read and counted as parseMembers reads it,
+        but never built. */
+    void parseMemberFields (const std::vector<std::string_view>& wanted, const std::function<void (std::string_view, const std::vector<std::string_view>*)>& visit)
     {
         skipWhitespace();
         if (! matchIf ('{'))
             fail ("Expected '{'", current);
-        std::vector<juce::String> fields (wanted.size());
+        // A text a field holds: a string's bytes where they lie (or as its
+        // escapes made them), or what any other value's text is.
+        std::vector<ReadString> held (wanted.size());
+        std::vector<std::string_view> fields (wanted.size());
         const auto readField = [&] (const ReadString& key)
         {
             // A repeated key takes the later value, as a property set does.
             for (size_t i = 0; i < wanted.size(); ++i)
                 if (key.utf8 == wanted[i])
                 {
-                    fields[i] = readValue<true>().toString();
+                    readFieldText (held[i]);
+                    fields[i] = held[i].utf8;
                     return Passed {};
                 }
             return readValue<false>();
         };
-        readObject<true> ([] (const ReadString&, juce::String::CharPointerType) {},
-                          [&] (const ReadString& key)
-                          {
-                              bool isObject = false;
-                              readValueWith<false> ([&]
-                                                    {
-                                                        isObject = true;
-                                                        std::fill (fields.begin(), fields.end(), juce::String());
-                                                        return parseObjectWith<false> (readField); });
-                              visit (key.text, isObject ? &fields : nullptr);
-                          });
-    }
-
-    juce::var parseAny() { return readValue<true>(); }
+        readObject<false> ([] (const ReadString&, juce::String::CharPointerType) {},
+                           [&] (const ReadString& key)
+                           {
+                               bool isObject = false;
+                               readValueWith<false> ([&]
+                                                     {
+                                                         isObject = true;
+                                                         std::fill (fields.begin(), fields.end(), std::string_view());
+                                                         return parseObjectWith<false> (readField); });
+                               visit (key.utf8, isObject ? &fields : nullptr);
+                           });
+    }    juce::var parseAny() { return readValue<true>(); }
 
     /** As parseObjectOrArray, building nothing: the memory its values would
         hold, as the parse counts it, refused past `cap` (by its name) when
@@ -268,6 +274,7 @@ private:
     }
 
     juce::String::CharPointerType start, current;
+    const char* textEnd; // the NUL that ends the text
     std::function<bool()> stop;
     static constexpr int stopEvery = 4096;
     int sinceAsked = 0;
@@ -356,6 +363,33 @@ private:
         return valueOf<build> (std::move (read.text));
     }
 
+    // A value read as readValue<true> reads it, into the text
+    // juce::var::toString gives it: a string is viewed (its bytes where they
+    // lie when no escape changes them), any other value built and its text
+    // made.
+    void readFieldText (ReadString& into)
+    {
+        skipWhitespace();
+        if (const auto c = peekChar(); c != '"' && c != '\'')
+        {
+            auto text = readValue<true>().toString();
+            const auto bytes = std::strlen (text.toRawUTF8());
+            into = ReadString::of (std::move (text), bytes);
+            return;
+        }
+        // As readValueWith reads a string: the stop asked, the value counted.
+        if (stop && ++sinceAsked == stopEvery)
+        {
+            sinceAsked = 0;
+            if (stop())
+                fail ("stopped", current);
+        }
+        countValue (1);
+        const auto quote = readChar();
+        into = parseString<Chars::viewed> (quote);
+        keepString<false> (ReadString { {}, into.bytes, {} });
+    }
+
     // Holds one level of arrays and objects for as long as it lives; the
     // object or array weighs as its node costs, beyond the value counted.
     struct Level
@@ -425,6 +459,24 @@ private:
     const char* endOfPlainRun (juce::juce_wchar quote) const
     {
         const auto* p = current.getAddress();
+        // Eight bytes at a time while they lie before the text's end: a
+        // byte of the word equal to the quote, a backslash or zero leaves
+        // its high bit in `stops` (the lowest of them exactly), as does a
+        // byte past ASCII.
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const auto zeroIn = [] (std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const auto quotes = ones * static_cast<unsigned char> (quote), backslashes = ones * static_cast<unsigned char> ('\\');
+        for (; textEnd - p >= 8; p += 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, p, sizeof word);
+            if (const auto stops = (word & highs) | zeroIn (word) | zeroIn (word ^ quotes) | zeroIn (word ^ backslashes); stops != 0)
+            {
+                if constexpr (std::endian::native == std::endian::little)
+                    return p + std::countr_zero (stops) / 8;
+                break;
+            }
+        }
         for (;; ++p)
             if (const auto c = static_cast<unsigned char> (*p); c == 0 || c >= 0x80 || c == quote || c == '\\')
                 return p;
@@ -1158,7 +1210,7 @@ lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const s
 }
 
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
+                                                const std::function<void (std::string_view, const std::vector<std::string_view>*)>& visit)
 {
     return readJson<bool> (text, {}, [&] (JsonReader& reader)
                            {

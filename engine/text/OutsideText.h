@@ -146,12 +146,14 @@ lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const s
     a few keys of its object (a listing that shows the names a store holds):
     each member is handed on with the texts of those `fields` of its object,
     in their order, as juce::var::toString gives each ("" for one the object
-    lacks), or with none (null) when its value is no object. Nothing else of
-    the values is built, yet every value is read and counted as
-    readOutsideJsonMembers reads it: the two take the same texts, and refuse
-    the rest with the same diagnostic. */
+    lacks), or with none (null) when its value is no object. The key and
+    the texts are UTF-8, valid during the call: a string's bytes where they
+    lie in the text when no escape changes them, so that a string is never
+    made. Nothing else of the values is built, yet every value is read and
+    counted as readOutsideJsonMembers reads it: the two take the same texts,
+    and refuse the rest with the same diagnostic. */
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
+                                                const std::function<void (std::string_view key, const std::vector<std::string_view>* fields)>& visit);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */

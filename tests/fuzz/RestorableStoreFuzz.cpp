@@ -35,8 +35,11 @@ void restorableStores (const std::uint8_t* data, size_t size)
                                                           {
                                                               const auto e = RestorableStore::entryOf (value);
                                                               whole.add (seen (key, e ? &*e : nullptr)); });
-    const auto namesRead = RestorableStore::visitMemberNames (store, [&] (const juce::String& key, const RestorableStore::Entry* e)
-                                                              { names.add (seen (key, e)); });
+    const auto namesRead = RestorableStore::visitMemberNames (store, [&] (std::string_view key, const RestorableStore::Names* n)
+                                                              {
+                                                                  using tvr::cacheText::textOf;
+                                                                  const RestorableStore::Entry e { {}, {}, n != nullptr ? textOf (n->name) : juce::String(), n != nullptr ? textOf (n->vendor) : juce::String(), {}, {} };
+                                                                  names.add (seen (textOf (key), n != nullptr ? &e : nullptr)); });
     if (names != whole || namesRead.ok() != wholeRead.ok() || namesRead.errorText() != wholeRead.errorText())
         std::abort();
     RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);

@@ -99,7 +99,7 @@ TEST (OutsideUtf8, EveryCutSequenceAtTheEndOfAReplyIsRefusedWhereItBegins)
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJsonValue (raw).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJson (raw).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMembers (raw.getCharPointer(), [] (const juce::String&, juce::var) {}).getDiagnostics().front(), before.size()));
-            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMemberFields (raw.getCharPointer(), { "line" }, [] (const juce::String&, const std::vector<juce::String>*) {}).getDiagnostics().front(), before.size()));
+            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMemberFields (raw.getCharPointer(), { "line" }, [] (std::string_view, const std::vector<std::string_view>*) {}).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideXmlTree (rawString ("<a x='" + bytes)).getDiagnostics().front(), before.size() + 6, "invalid"));
         }
 }

@@ -40,8 +40,11 @@ juce::String wholeRead (const juce::File& store)
 juce::String namesRead (const juce::File& store)
 {
     juce::StringArray seen;
-    const auto read = RestorableStore::visitMemberNames (store, [&] (const juce::String& key, const RestorableStore::Entry* e)
-                                                         { seen.add (member (key, e)); });
+    const auto read = RestorableStore::visitMemberNames (store, [&] (std::string_view key, const RestorableStore::Names* n)
+                                                         {
+                                                             using tvr::cacheText::textOf;
+                                                             const RestorableStore::Entry e { {}, {}, n != nullptr ? textOf (n->name) : juce::String(), n != nullptr ? textOf (n->vendor) : juce::String(), {}, {} };
+                                                             seen.add (member (textOf (key), n != nullptr ? &e : nullptr)); });
     seen.add (read.ok() ? "read" : read.errorText());
     return seen.joinIntoString ("\n");
 }

@@ -123,6 +123,19 @@ void AuCacheSvc::forEachNewKnownRow (const juce::String& text, const std::functi
         knownRowOf, fresh, take);
 }
 
+void AuCacheSvc::forEachKnownName (std::string_view text, const std::function<void (std::string_view key, std::string_view name, std::string_view vendor)>& take)
+{
+    Fields f;
+    std::string key;
+    cacheText::forEachRawLine (text, [&] (std::string_view raw)
+                               {
+                                   if (const auto r = readKnown (cacheText::trimmed (raw), f))
+                                   {
+                                       r->keyInto (key);
+                                       take (key, r->name, r->vendor);
+                                   } });
+}
+
 juce::String AuCacheSvc::bundleFileForIdentity (const juce::String&)
 {
     // No registry to ask: every key, well formed or not, names no bundle.
@@ -198,15 +211,14 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested() || ! byKey.tryEmplace (r->key, plugins.size()).second)
                                        return;
-                                   // A unit the store or a backup names shares its key's text.
-                                   const auto row = stored.findRow (r->key);
-                                   const auto* e = row.entry;
+                                   // Named by the store or a backup, else by the rest of its line.
+                                   const auto* e = stored.findNames (r->key);
                                    PluginInfo p;
-                                   p.key = row.key != nullptr ? *row.key : textOf (r->key);
-                                   const auto named = e && e->name.isNotEmpty(), vendored = e && e->vendor.isNotEmpty();
+                                   p.key = textOf (r->key);
+                                   const auto named = e && ! e->name.empty(), vendored = e && ! e->vendor.empty();
                                    const auto rest = named && vendored ? juce::String() : vendors.of (r->rest);
-                                   p.name = named ? e->name : r->rest.empty() ? p.key : rest;
-                                   p.vendor = vendored ? e->vendor : rest;
+                                   p.name = named ? textOf (e->name) : r->rest.empty() ? p.key : rest;
+                                   p.vendor = vendored ? vendors.of (e->vendor) : rest;
                                    p.path = bundle (p.key);
                                    p.format = PluginInfo::au;
                                    p.blacklisted = true;

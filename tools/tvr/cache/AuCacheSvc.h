@@ -46,6 +46,11 @@ public:
         backup of many rows of few keys costs its lines, not its rows. */
     static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take);
 
+    /** Hands take (key, name, vendor) the key, name and vendor of each known
+        row of the text, in the text's order, as its row would hold them:
+        UTF-8, valid during the call. */
+    static void forEachKnownName (std::string_view text, const std::function<void (std::string_view key, std::string_view name, std::string_view vendor)>& take);
+
     /** This platform has no audio-unit registry: the answer is always "no
         bundle". */
     static juce::String bundleFileForIdentity (const juce::String& identityKey);

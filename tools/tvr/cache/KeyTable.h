@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -112,6 +114,38 @@ private:
 
     std::vector<Slot> slots; // a power of two of them, at most half full
     std::vector<Entry> entries; // in the order they came
+};
+
+/** Bytes kept where they are first put for as long as the arena lives, in
+    blocks of their own: the keys of a table, and the texts beside them,
+    copied out of a text that goes before the table does. */
+class TextArena
+{
+public:
+    /** The bytes' copy, which stays where it is. */
+    std::string_view keep (std::string_view bytes)
+    {
+        if (bytes.empty())
+            return {};
+        if (bytes.size() > left)
+        {
+            const auto size = std::max (bytes.size(), std::max<size_t> (blockBytes, blocks.size() * blockBytes));
+            blocks.emplace_back (new char[size]);
+            at = blocks.back().get();
+            left = size;
+        }
+        std::memcpy (at, bytes.data(), bytes.size());
+        const std::string_view kept (at, bytes.size());
+        at += bytes.size();
+        left -= bytes.size();
+        return kept;
+    }
+
+private:
+    static constexpr size_t blockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* at = nullptr;
+    size_t left = 0;
 };
 
 /** The keys alone. */

@@ -47,26 +47,39 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     // Read as RestorableStore::readMembers reads it, without keeping its
     // values: a repeated key keeps its first place and takes the later
     // value, which may be no row at all.
+    if (keeps == Keeps::namesOnly)
+    {
+        // A listing's lookup keeps of each member its key and names, their
+        // bytes copied out of the store's text, which goes once it is read.
+        const auto visited = RestorableStore::visitMemberNames (s.file, [&] (std::string_view key, const RestorableStore::Names* n)
+                                                                {
+                                                                    const auto row = n != nullptr ? s.names.size() : noRow;
+                                                                    auto* at = s.byKey.find (key);
+                                                                    if (n != nullptr || at == nullptr)
+                                                                        key = namesBytes.keep (key);
+                                                                    if (n != nullptr)
+                                                                        s.names.push_back ({ key, namesBytes.keep (n->name), namesBytes.keep (n->vendor) });
+                                                                    if (at != nullptr)
+                                                                        *at = row;
+                                                                    else
+                                                                        s.byKey.tryEmplace (key, row); });
+        // An unreadable store answers nothing, as an empty one does.
+        if (! visited.ok())
+            s = Store { s.file, true, {}, {}, {} };
+        return s;
+    }
     std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;
     decltype (s.byKey) at;
-    const auto take = [&] (const juce::String& key, std::optional<RestorableStore::Entry> e)
-    {
-        // The table holds the key's bytes, which its copy in `read` keeps.
-        if (const auto* first = at.find (cacheText::bytesOf (key)))
-        {
-            read[*first].second = std::move (e);
-            return;
-        }
-        read.push_back ({ key, std::move (e) });
-        at.tryEmplace (cacheText::bytesOf (read.back().first), read.size() - 1);
-    };
-    // A listing's lookup reads of each member only what it keeps.
-    const auto visited = keeps == Keeps::namesOnly
-                             ? RestorableStore::visitMemberNames (s.file, [&] (const juce::String& key, const RestorableStore::Entry* e)
-                                                                  { take (key, e != nullptr ? std::optional (*e) : std::nullopt); })
-                             : RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
-                                                              { take (key, RestorableStore::entryOf (value)); });
-    // An unreadable store answers nothing, as an empty one does.
+    const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
+                                                        {
+                                                            // The table holds the key's bytes, which its copy in `read` keeps.
+                                                            if (const auto* first = at.find (cacheText::bytesOf (key)))
+                                                            {
+                                                                read[*first].second = RestorableStore::entryOf (value);
+                                                                return;
+                                                            }
+                                                            read.push_back ({ key, RestorableStore::entryOf (value) });
+                                                            at.tryEmplace (cacheText::bytesOf (read.back().first), read.size() - 1); });
     if (! visited.ok())
         return s;
     s.rows.reserve (read.size());
@@ -85,24 +98,20 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     return s;
 }
 
-RestorableStore::Entry RestorableLookup::kept (RestorableStore::Entry e) const
-{
-    if (keeps == Keeps::namesOnly)
-        return { {}, {}, std::move (e.name), std::move (e.vendor), {}, {} };
-    return e;
-}
-
 const std::vector<std::pair<juce::String, RestorableStore::Entry>>& RestorableLookup::storedRows()
 {
     return load (store).rows;
 }
 
-RestorableLookup::Row RestorableLookup::findIn (Store& s, std::string_view key)
+RestorableLookup::Found RestorableLookup::findIn (Store& s, std::string_view key)
 {
     load (s);
-    if (const auto* at = s.byKey.find (key))
-        return { &s.rows[*at].first, &s.rows[*at].second };
-    return {};
+    const auto* at = s.byKey.find (key);
+    if (at == nullptr || *at == noRow)
+        return {};
+    if (keeps == Keeps::namesOnly)
+        return { nullptr, &s.names[*at] };
+    return { &s.rows[*at].second, nullptr };
 }
 
 RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder)
@@ -133,33 +142,63 @@ RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder
     return b;
 }
 
-RestorableLookup::Row RestorableLookup::findIn (Backups& b, std::string_view key)
+RestorableLookup::Found RestorableLookup::findIn (Backups& b, std::string_view key)
 {
     if (key.empty())
         return {};
     for (;;)
     {
         if (const auto* at = b.rowOf.find (key))
-            return { &b.rows[*at].first, &b.rows[*at].second };
+        {
+            if (keeps == Keeps::namesOnly)
+                return { nullptr, &b.names[*at] };
+            return { &b.rows[*at].second, nullptr };
+        }
         if (b.read >= b.files.size() || stop.stop_requested() || ! mayRead (b.files.getReference (b.read)))
             return {};
-        // A newer file read earlier, or an earlier line of this one, keeps
-        // its row of a key. A row's key is the text of the bytes its line's
-        // key is found by, so the rows' own table tells which keys are new.
-        const auto text = cacheText::readFile (b.files.getReference (b.read++));
-        const auto fresh = [&b] (std::string_view k) { return ! b.rowOf.contains (k); };
-        const auto take = [&b] (juce::String rowKey, RestorableStore::Entry e)
-        {
-            const auto& row = b.rows.emplace_back (std::move (rowKey), std::move (e));
-            b.rowOf.tryEmplace (cacheText::bytesOf (row.first), b.rows.size() - 1);
-        };
-        if (baseName.startsWith ("au_"))
-            AuCacheSvc::forEachNewKnownRow (text, fresh, [&] (AuCacheSvc::AuKnownRow row)
-                                            { take (row.key, kept ({ row.key, row.rawLine, row.name, row.vendor, {}, {} })); });
-        else
-            VstCacheSvc::forEachNewKnownRow (text, fresh, [&] (VstCacheSvc::KnownRow row)
-                                             { take (row.key, kept ({ row.path, row.rawLine, row.name, row.vendor, {}, {} })); });
+        readBackup (b);
     }
+}
+
+void RestorableLookup::readBackup (Backups& b)
+{
+    // A newer file read earlier, or an earlier line of this one, keeps its
+    // row of a key. A row's key is the text of the bytes its line's key is
+    // found by, so the rows' own table tells which keys are new.
+    const auto& file = b.files.getReference (b.read++);
+    const bool au = baseName.startsWith ("au_");
+    if (keeps == Keeps::namesOnly)
+    {
+        // Read where its bytes lie, and of each new row only its names kept.
+        const auto text = cacheText::readCacheFileText (file);
+        if (! text.ok())
+            return;
+        const auto take = [&] (std::string_view key, std::string_view name, std::string_view vendor)
+        {
+            if (b.rowOf.contains (key))
+                return;
+            const auto& names = b.names.emplace_back (Names { namesBytes.keep (key), namesBytes.keep (name), namesBytes.keep (vendor) });
+            b.rowOf.tryEmplace (names.key, b.names.size() - 1);
+        };
+        if (au)
+            AuCacheSvc::forEachKnownName (text->utf8(), take);
+        else
+            VstCacheSvc::forEachKnownName (text->utf8(), take);
+        return;
+    }
+    const auto text = cacheText::readFile (file);
+    const auto fresh = [&b] (std::string_view k) { return ! b.rowOf.contains (k); };
+    const auto take = [&b] (juce::String rowKey, RestorableStore::Entry e)
+    {
+        const auto& row = b.rows.emplace_back (std::move (rowKey), std::move (e));
+        b.rowOf.tryEmplace (cacheText::bytesOf (row.first), b.rows.size() - 1);
+    };
+    if (au)
+        AuCacheSvc::forEachNewKnownRow (text, fresh, [&] (AuCacheSvc::AuKnownRow row)
+                                        { take (row.key, { row.key, row.rawLine, row.name, row.vendor, {}, {} }); });
+    else
+        VstCacheSvc::forEachNewKnownRow (text, fresh, [&] (VstCacheSvc::KnownRow row)
+                                         { take (row.key, { row.path, row.rawLine, row.name, row.vendor, {}, {} }); });
 }
 
 bool RestorableLookup::mayRead (const juce::File& backup)
@@ -180,27 +219,43 @@ bool RestorableLookup::mayRead (const juce::File& backup)
     return false;
 }
 
+namespace
+{
+    /** The entry of a row found, as the lookup keeps it. */
+    std::optional<RestorableStore::Entry> entryOf (const RestorableStore::Entry* entry, const RestorableLookup::Names* names)
+    {
+        if (entry != nullptr)
+            return *entry;
+        if (names != nullptr)
+            return RestorableStore::Entry { {}, {}, cacheText::textOf (names->name), cacheText::textOf (names->vendor), {}, {} };
+        return std::nullopt;
+    }
+} // namespace
+
 std::optional<RestorableStore::Entry> RestorableLookup::findInBackups (const juce::File& folder, const juce::String& key)
 {
-    if (const auto row = findIn (backupsOf (folder), cacheText::bytesOf (key)); row.entry != nullptr)
-        return *row.entry;
-    return std::nullopt;
+    const auto found = findIn (backupsOf (folder), cacheText::bytesOf (key));
+    return entryOf (found.entry, found.names);
 }
 
 std::optional<RestorableStore::Entry> RestorableLookup::find (const juce::String& key)
 {
-    if (const auto row = findRow (cacheText::bytesOf (key)); row.entry != nullptr)
-        return *row.entry;
-    return std::nullopt;
+    const auto found = findAnywhere (cacheText::bytesOf (key));
+    return entryOf (found.entry, found.names);
 }
 
-RestorableLookup::Row RestorableLookup::findRow (std::string_view key)
+const RestorableLookup::Names* RestorableLookup::findNames (std::string_view key)
 {
-    if (const auto row = findIn (store, key); row.entry != nullptr)
-        return row;
+    return findAnywhere (key).names;
+}
+
+RestorableLookup::Found RestorableLookup::findAnywhere (std::string_view key)
+{
+    if (const auto found = findIn (store, key))
+        return found;
     for (auto& older : olderStores)
-        if (const auto row = findIn (older, key); row.entry != nullptr)
-            return row;
+        if (const auto found = findIn (older, key))
+            return found;
     // The folders found once, not at every key.
     if (searched.empty())
     {
@@ -211,8 +266,8 @@ RestorableLookup::Row RestorableLookup::findRow (std::string_view key)
                 searched.push_back (&backupsOf (folder));
     }
     for (auto* b : searched)
-        if (const auto row = findIn (*b, key); row.entry != nullptr)
-            return row;
+        if (const auto found = findIn (*b, key))
+            return found;
     return {};
 }
 } // namespace tvr

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -36,7 +37,8 @@ class RestorableLookup
 public:
     /** What a lookup keeps of each row it reads: the whole entry, or only
         its name and vendor, for a listing, which shows them and nothing
-        else (its rows' lines and places would be most of its memory). */
+        else (its rows' lines and places would be most of its memory): their
+        bytes, copied out of the files, which are let go once read. */
     enum class Keeps
     {
         wholeRows,
@@ -50,17 +52,17 @@ public:
 
     std::optional<RestorableStore::Entry> find (const juce::String& key);
 
-    /** A row where the lookup keeps it, with its key's text: valid while
-        the lookup lives, for a caller that reads a field or two of many
-        rows. Both null when none was found. */
-    struct Row
+    /** A row's key, name and vendor, as a lookup that keeps names alone
+        keeps them: UTF-8, valid while the lookup lives. */
+    struct Names
     {
-        const juce::String* key = nullptr;
-        const RestorableStore::Entry* entry = nullptr;
+        std::string_view key, name, vendor;
     };
 
-    /** The row find (key) answers, found by the key's UTF-8 bytes. */
-    Row findRow (std::string_view key);
+    /** The names of the row find (key) answers, found by the key's UTF-8
+        bytes, for a lookup that keeps names alone; null when none was
+        found. */
+    const Names* findNames (std::string_view key);
 
     /** The rows the store holds, each with its key, in the store's order. */
     const std::vector<std::pair<juce::String, RestorableStore::Entry>>& storedRows();
@@ -73,38 +75,54 @@ public:
     const juce::StringArray& getNotices() const noexcept { return notices; }
 
 private:
+    /** Where a table finds a key's row among the rows, or that its member
+        holds none. */
+    static constexpr size_t noRow = SIZE_MAX;
+
     /** One store file's rows, read at the first need. */
     struct Store
     {
         juce::File file;
         bool read = false;
-        std::vector<std::pair<juce::String, RestorableStore::Entry>> rows;
+        std::vector<std::pair<juce::String, RestorableStore::Entry>> rows; // whole rows
+        std::vector<Names> names; // or names alone
         cacheText::KeyTable<size_t> byKey; // by the bytes of the rows' own keys
     };
 
     /** One folder's backups of baseName, listed and ordered at the first
         need and read newest first, each only when no newer one held the key
-        asked for: `rows` holds the newest row of every key read so far. */
+        asked for: the rows hold the newest row of every key read so far. */
     struct Backups
     {
         juce::File folder;
         juce::Array<juce::File> files;
         int read = 0;
         std::deque<std::pair<juce::String, RestorableStore::Entry>> rows; // which stay where they are as more come
+        std::deque<Names> names; // or names alone
         cacheText::KeyTable<size_t> rowOf; // by the bytes of the rows' own keys
     };
 
+    /** A row found: where it is kept, as this lookup keeps them. */
+    struct Found
+    {
+        const RestorableStore::Entry* entry = nullptr;
+        const Names* names = nullptr;
+
+        explicit operator bool() const noexcept { return entry != nullptr || names != nullptr; }
+    };
+
     Store& load (Store& store);
-    Row findIn (Store& store, std::string_view key);
-    Row findIn (Backups& backups, std::string_view key);
+    Found findIn (Store& store, std::string_view key);
+    Found findIn (Backups& backups, std::string_view key);
+    Found findAnywhere (std::string_view key);
     Backups& backupsOf (const juce::File& folder);
+
+    /** Reads the next backup of the folder into its rows. */
+    void readBackup (Backups& backups);
 
     /** Whether the backup may be read within the bound; the first that may
         not ends the reading of backups, and is said. */
     bool mayRead (const juce::File& backup);
-
-    /** The entry as this lookup keeps it. */
-    RestorableStore::Entry kept (RestorableStore::Entry e) const;
 
     juce::String baseName;
     Keeps keeps;
@@ -114,6 +132,7 @@ private:
     juce::int64 backupBytesRead = 0;
     bool backupsSpent = false;
     juce::StringArray notices;
+    cacheText::TextArena namesBytes; // the names' bytes, of a lookup that keeps them alone
     Store store;
     std::vector<Store> olderStores; // in the order they are asked
     std::vector<juce::File> olderFolders; // whose backups are searched after the tool's own

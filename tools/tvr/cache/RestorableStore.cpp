@@ -182,19 +182,17 @@ lang::Outcome<bool> RestorableStore::visitMembers (const juce::File& storeFile, 
     return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMembers (text, visit); });
 }
 
-lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFile, const std::function<void (const juce::String& key, const Entry* entry)>& visit)
+lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFile, const std::function<void (std::string_view key, const Names* names)>& visit)
 {
     // The members entryOf reads to give an entry (a line, which must not be
     // empty), and the two a listing shows.
     static const std::vector<std::string_view> fields { "line", "name", "vendor" };
-    Entry e;
-    const auto take = [&] (const juce::String& key, const std::vector<juce::String>* read)
+    const auto take = [&] (std::string_view key, const std::vector<std::string_view>* read)
     {
-        if (read == nullptr || (*read)[0].isEmpty())
+        if (read == nullptr || (*read)[0].empty())
             return visit (key, nullptr);
-        e.name = (*read)[1];
-        e.vendor = (*read)[2];
-        visit (key, &e);
+        const Names names { (*read)[1], (*read)[2] };
+        visit (key, &names);
     };
     return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMemberFields (text, fields, take); });
 }

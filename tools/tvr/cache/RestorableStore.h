@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -84,12 +85,20 @@ public:
         on. */
     static lang::Outcome<bool> visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit);
 
+    /** A member's name and vendor as a listing reads them: the UTF-8 of the
+        texts entryOf would give them. */
+    struct Names
+    {
+        std::string_view name, vendor;
+    };
+
     /** As visitMembers, handing on of each member only its name and vendor,
-        for a reader that shows them (a listing): `visit` (key, entry) gets the
-        entry entryOf would give with nothing but those two, or null where
-        entryOf gives none. The members' other values are read, not made:
-        the same files are read, and refused with the same failure. */
-    static lang::Outcome<bool> visitMemberNames (const juce::File& storeFile, const std::function<void (const juce::String& key, const Entry* entry)>& visit);
+        for a reader that shows them (a listing): `visit` (key, names) gets the
+        key's UTF-8 and the names of the entry entryOf would give, or null
+        where entryOf gives none, each valid during the call. The members'
+        other values are read, not made, and no string is made of these: the
+        same files are read, and refused with the same failure. */
+    static lang::Outcome<bool> visitMemberNames (const juce::File& storeFile, const std::function<void (std::string_view key, const Names* names)>& visit);
 
     /** The entry of a member's value: an object with a line that is not
         empty, and its place when it has one. */

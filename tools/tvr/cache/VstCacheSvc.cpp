@@ -236,6 +236,16 @@ void VstCacheSvc::forEachNewKnownRow (const juce::String& text, const std::funct
         knownRowOf, fresh, take);
 }
 
+void VstCacheSvc::forEachKnownName (std::string_view text, const std::function<void (std::string_view key, std::string_view name, std::string_view vendor)>& take)
+{
+    Fields f;
+    std::string made;
+    cacheText::forEachRawLine (text, [&] (std::string_view raw)
+                               {
+                                   if (const auto r = readKnown (cacheText::trimmed (raw), f))
+                                       take (keyOf (r->path, made), r->name, r->vendor); });
+}
+
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
 {
     return cacheText::replaceWithText (file, cacheText::renderForFile (file, text));

@@ -58,6 +58,11 @@ public:
         backup of many rows of few keys costs its lines, not its rows. */
     static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (KnownRow)>& take);
 
+    /** Hands take (key, name, vendor) the key, name and vendor of each known
+        row of the text, in the text's order, as its row would hold them:
+        UTF-8, valid during the call. */
+    static void forEachKnownName (std::string_view text, const std::function<void (std::string_view key, std::string_view name, std::string_view vendor)>& take);
+
     /** Writes the text atomically (see cacheText::renderForFile for the line
         ends). False when the write failed. */
     static bool writeTextFile (const juce::File& file, const juce::String& text);
