@@ -212,7 +212,7 @@ namespace
         if (c < 0x80)
         {
             length = 1;
-            return juce::CharacterFunctions::isWhitespace (static_cast<char> (c));
+            return c == ' ' || (c >= 9 && c <= 13); // as juce::CharacterFunctions::isWhitespace (char)
         }
         auto at = juce::CharPointer_UTF8 (p);
         const auto wide = at.getAndAdvance();
@@ -221,8 +221,17 @@ namespace
     }
 } // namespace
 
+bool detail::holdsNonBlank (std::string_view line)
+{
+    return ! trimmed (line).empty();
+}
+
 std::string_view trimmed (std::string_view utf8)
 {
+    // A line that begins and ends with a character other than a blank, as
+    // nearly every line of a cache does, is as it stands.
+    if (! utf8.empty() && detail::isPlainAscii (utf8.front()) && detail::isPlainAscii (utf8.back()))
+        return utf8;
     const char* start = utf8.data();
     const char* end = start + utf8.size();
     size_t length = 0;
@@ -269,15 +278,18 @@ size_t mostLinesOf (std::string_view text)
 
 void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields)
 {
+    // One walk of the line, a field at each separator: a line's fields are
+    // short, so a search called for each would cost more than its bytes.
     fields.clear();
-    for (;;)
-    {
-        const auto at = line.find (separator);
-        fields.push_back (line.substr (0, at));
-        if (at == std::string_view::npos)
-            return;
-        line.remove_prefix (at + 1);
-    }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (const char* q = p; q != end; ++q)
+        if (*q == separator)
+        {
+            fields.emplace_back (p, (size_t) (q - p));
+            p = q + 1;
+        }
+    fields.emplace_back (p, (size_t) (end - p));
 }
 
 juce::StringArray splitLines (const juce::String& text)

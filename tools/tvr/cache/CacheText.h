@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -89,6 +92,44 @@ private:
     std::unordered_map<std::string_view, juce::String> made;
 };
 
+namespace detail
+{
+    /** The first line end (LF or CR) at or after p, or end: eight bytes at
+        a time, a byte equal to either leaving its high bit in the word's
+        mask (the lowest of them exactly). */
+    inline const char* nextLineEnd (const char* p, const char* end) noexcept
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; end - p >= 8; p += 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, p, sizeof word);
+            const auto lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
+            if (const auto ends = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs; ends != 0)
+            {
+                if constexpr (std::endian::native == std::endian::little)
+                    return p + std::countr_zero (ends) / 8;
+                break;
+            }
+        }
+        while (p < end && *p != '\n' && *p != '\r')
+            ++p;
+        return p;
+    }
+
+    /** Whether the byte is an ASCII character other than white space, as
+        juce::CharacterFunctions::isWhitespace judges a char. */
+    inline bool isPlainAscii (char c) noexcept
+    {
+        const auto b = static_cast<unsigned char> (c);
+        return b < 0x80 && b != ' ' && (b < 9 || b > 13);
+    }
+
+    /** Whether the bytes hold a character other than white space, as
+        trimmed leaves them. */
+    bool holdsNonBlank (std::string_view line);
+} // namespace detail
+
 /** Calls fn (line) for each line of the bytes: untrimmed, without its line
     end (LF, CR LF or a lone CR), the blank ones passed over. One pass. */
 template <typename Fn>
@@ -98,10 +139,9 @@ void forEachRawLine (std::string_view text, Fn&& fn)
     const char* const end = p + text.size();
     while (p < end)
     {
-        const char* e = p;
-        while (e < end && *e != '\n' && *e != '\r')
-            ++e;
-        if (const std::string_view line (p, (size_t) (e - p)); ! trimmed (line).empty())
+        const char* e = detail::nextLineEnd (p, end);
+        // A line that begins with a character other than a blank holds one.
+        if (const std::string_view line (p, (size_t) (e - p)); ! line.empty() && (detail::isPlainAscii (line.front()) || detail::holdsNonBlank (line)))
             fn (line);
         if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n')
             ++e;

@@ -12,6 +12,44 @@
 
 namespace tvr::cacheText
 {
+/** A hash of a key's bytes, eight at a time, each word multiplied into the
+    hash and its high half folded down, the length first: a few operations a
+    word where std::hash's takes a call and several times as many, for keys
+    that are a cache's paths and codes. Both halves of the result are
+    mixed, for a table that places by the low bits and tags by the high. */
+inline std::uint64_t hashBytes (std::string_view key) noexcept
+{
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ull;
+    auto h = (key.size() + 1) * k;
+    const auto mix = [&h] (std::uint64_t word)
+    {
+        h = (h ^ word) * k;
+        h ^= h >> 32;
+    };
+    const char* p = key.data();
+    auto n = key.size();
+    for (; n >= 8; p += 8, n -= 8)
+    {
+        std::uint64_t word;
+        std::memcpy (&word, p, sizeof word);
+        mix (word);
+    }
+    // The last bytes: two words of four that may overlap, or the first,
+    // middle and last of one to three, which the length tells apart.
+    if (n >= 4)
+    {
+        std::uint32_t first, last;
+        std::memcpy (&first, p, sizeof first);
+        std::memcpy (&last, p + n - 4, sizeof last);
+        mix ((std::uint64_t) first << 32 | last);
+    }
+    else if (n > 0)
+        mix ((std::uint64_t) (unsigned char) p[0] | (std::uint64_t) (unsigned char) p[n / 2] << 8 | (std::uint64_t) (unsigned char) p[n - 1] << 16);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 32);
+}
+
 /** A table of keys that are pieces of texts which outlive it (the lines of
     a cache file, a row's own key), each with a value. Its slots are eight
     bytes each, side by side in one block: half of the key's hash and where
@@ -93,7 +131,7 @@ private:
         Value value;
     };
 
-    static std::uint64_t hashOf (std::string_view key) noexcept { return std::hash<std::string_view> {}(key); }
+    static std::uint64_t hashOf (std::string_view key) noexcept { return hashBytes (key); }
     static std::uint32_t tagOf (std::uint64_t hash) noexcept { return static_cast<std::uint32_t> (hash >> 32); }
     size_t mask() const noexcept { return slots.size() - 1; }
 
