@@ -3,12 +3,11 @@
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/KeyTable.h"
+#include "tools/tvr/cache/PluginRows.h"
 #include "tools/tvr/cache/RestorableLookup.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
-#include <deque>
 #include <map>
-#include <memory_resource>
 #include <set>
 #include <string>
 
@@ -145,90 +144,85 @@ juce::String AuCacheSvc::bundleFileForIdentity (const juce::String&)
 AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup)
 {
     cacheText::CacheReads reads;
-    return listAuPlugins (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads, {});
+    return listAuPlugins (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads);
 }
 
-AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop, ListOrder order)
+AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop)
 {
-    // Each file read once, its lines walked once, and only what is shown
-    // made of them: keys are pieces of the texts, which live to the end.
+    PluginRows rows;
+    AuListResult result;
+    result.notices = listAuRows (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads, stop, rows);
+    result.plugins = rows.take (rows.sorted (PluginRows::Order::au));
+    return result;
+}
+
+juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop, PluginRows& rows)
+{
+    // Each file read once and its lines walked once, each unit's texts
+    // pieces of them until it is added.
     const auto filterText = reads.bytes (paths.filter);
     const auto knownText = reads.bytes (paths.known);
-    AuListResult result;
     if (stop.stop_requested())
-        return result;
-    const auto bundle = [&] (const juce::String& k)
-    { return lookup ? lookup (k) : juce::String(); };
+        return {};
+    const auto bundle = [&] (std::string_view k)
+    { return lookup ? lookup (textOf (k)) : juce::String(); };
 
-    Fields f;
-    std::pmr::monotonic_buffer_resource arena;
-    cacheText::KeySet filterKeys;
-    filterKeys.reserve (cacheText::mostLinesOf (filterText));
-    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
-                               {
-                                   if (const auto r = readFilter (cacheText::trimmed (raw), f))
-                                       filterKeys.insert (r->key); });
-
-    // By key: a later known row replaces an earlier one of its key; a unit
-    // only the filter names comes after them, named from the store, the
-    // older stores or the backups, each of which is read at most once.
-    auto& plugins = result.plugins;
-    std::vector<std::string_view> keys;
-    cacheText::KeyTable<int> byKey;
-    const auto most = cacheText::mostLinesOf (knownText) + filterKeys.size();
+    // By key: a later known row replaces an earlier one of its key, and is
+    // excluded when the filter holds its key; a unit only the filter names
+    // comes after them, named from the store, the older stores or the
+    // backups, each of which is read at most once. One table of keys serves
+    // both files.
+    struct Found
+    {
+        std::string_view key, name, vendor;
+        juce::String path;
+        bool blacklisted = false;
+    };
+    std::vector<Found> found;
+    cacheText::KeyTable<size_t> byKey;
+    const auto most = cacheText::mostLinesOf (knownText) + cacheText::mostLinesOf (filterText);
     byKey.reserve (most);
-    keys.reserve (most);
-    plugins.ensureStorageAllocated ((int) most);
-    std::pmr::deque<std::pmr::string> madeKeys (&arena);
+    found.reserve (most);
+    Fields f;
+    cacheText::TextArena madeKeys;
     std::string key;
-    cacheText::SharedTexts vendors;
     cacheText::forEachRawLine (knownText, [&] (std::string_view raw)
                                {
                                    const auto r = readKnown (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested())
                                        return;
                                    r->keyInto (key);
-                                   PluginInfo p;
-                                   p.key = textOf (key);
-                                   p.path = bundle (p.key);
-                                   p.name = textOf (r->name);
-                                   p.vendor = vendors.of (r->vendor);
-                                   p.format = PluginInfo::au;
-                                   p.blacklisted = filterKeys.contains (key);
+                                   Found unit { {}, r->name, r->vendor, bundle (key), false };
                                    if (const auto* at = byKey.find (key))
-                                       plugins.getReference (*at) = std::move (p);
-                                   else
                                    {
-                                       const std::string_view made = madeKeys.emplace_back (key);
-                                       byKey.tryEmplace (made, plugins.size());
-                                       keys.push_back (made);
-                                       plugins.add (std::move (p));
-                                   } });
+                                       unit.key = found[*at].key;
+                                       found[*at] = std::move (unit);
+                                       return;
+                                   }
+                                   unit.key = madeKeys.keep (key);
+                                   byKey.tryEmplace (unit.key, found.size());
+                                   found.push_back (std::move (unit)); });
 
     RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop, maxBackupBytes, RestorableLookup::Keeps::namesOnly);
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
-                                   if (! r || stop.stop_requested() || ! byKey.tryEmplace (r->key, plugins.size()).second)
+                                   if (! r || stop.stop_requested())
                                        return;
+                                   if (const auto [at, added] = byKey.tryEmplace (r->key, found.size()); ! added)
+                                   {
+                                       found[at].blacklisted = true;
+                                       return;
+                                   }
                                    // Named by the store or a backup, else by the rest of its line.
                                    const auto* e = stored.findNames (r->key);
-                                   PluginInfo p;
-                                   p.key = textOf (r->key);
                                    const auto named = e && ! e->name.empty(), vendored = e && ! e->vendor.empty();
-                                   const auto rest = named && vendored ? juce::String() : vendors.of (r->rest);
-                                   p.name = named ? textOf (e->name) : r->rest.empty() ? p.key : rest;
-                                   p.vendor = vendored ? vendors.of (e->vendor) : rest;
-                                   p.path = bundle (p.key);
-                                   p.format = PluginInfo::au;
-                                   p.blacklisted = true;
-                                   keys.push_back (r->key);
-                                   plugins.add (std::move (p)); });
+                                   found.push_back ({ r->key, named ? e->name : r->rest.empty() ? r->key : r->rest, vendored ? e->vendor : r->rest, bundle (r->key), true }); });
 
-    result.notices = stored.getNotices();
-    if (order == ListOrder::byText)
-        sortByText (plugins, keys, addFormatText);
-    return result;
+    // Added while the lookup that holds the stored names lives.
+    for (const auto& u : found)
+        rows.add (PluginInfo::au, u.vendor, u.name, u.key, u.path, u.blacklisted, std::nullopt);
+    return stored.getNotices();
 }
 
 AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePaths& paths,

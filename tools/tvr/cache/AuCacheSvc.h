@@ -63,7 +63,13 @@ public:
     /** The same, reading the caches through `reads`, which a listing's other
         steps share; a stop asked ends it between its files and its units,
         with what it has. */
-    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
+    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop = {});
+
+    /** The units listAuPlugins lists, added to `rows` in the order it reads
+        them, for a listing that orders both formats at once; answers what
+        the user is to be told of the reading. */
+    static juce::StringArray listAuRows (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup,
+                                         cacheText::CacheReads& reads, const std::stop_token& stop, PluginRows& rows);
 
     static BlacklistWritePlan planAuBlacklistMerge (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
 

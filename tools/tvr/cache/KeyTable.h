@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -165,17 +166,28 @@ public:
     {
         if (bytes.empty())
             return {};
-        if (bytes.size() > left)
+        auto* kept = room (bytes.size());
+        std::memcpy (kept, bytes.data(), bytes.size());
+        return { kept, bytes.size() };
+    }
+
+    /** Room for that many bytes (one at least), which stays where it is. */
+    char* room (size_t bytes)
+    {
+        bytes = std::max<size_t> (bytes, 1);
+        if (bytes > left)
         {
-            const auto size = std::max (bytes.size(), std::max<size_t> (blockBytes, blocks.size() * blockBytes));
+            // Each block as large as all before it together, and no smaller
+            // than the first: few blocks, and none much larger than needed.
+            const auto size = std::max (bytes, std::max (blockBytes, held));
             blocks.emplace_back (new char[size]);
             at = blocks.back().get();
             left = size;
+            held += size;
         }
-        std::memcpy (at, bytes.data(), bytes.size());
-        const std::string_view kept (at, bytes.size());
-        at += bytes.size();
-        left -= bytes.size();
+        auto* kept = at;
+        at += bytes;
+        left -= bytes;
         return kept;
     }
 
@@ -183,7 +195,7 @@ private:
     static constexpr size_t blockBytes = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks;
     char* at = nullptr;
-    size_t left = 0;
+    size_t left = 0, held = 0;
 };
 
 /** The keys alone. */

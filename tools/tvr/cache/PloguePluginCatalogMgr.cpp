@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/PluginRows.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include <array>
@@ -188,9 +189,9 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
 
     // What a change would refuse to rewrite, said before one is tried; the
     // caches are read once, for this and for the lists, and let go before
-    // the sort: the lists hold texts of their own.
-    VstCacheSvc::VstListResult vstPlugins;
-    AuCacheSvc::AuListResult auPlugins;
+    // the plug-ins are made: the rows hold texts of their own.
+    PluginRows rows;
+    juce::StringArray auNotices;
     {
         cacheText::CacheReads reads;
         const auto vst = paths.getVstCaches();
@@ -207,47 +208,17 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
         if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
             listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
-        vstPlugins = VstCacheSvc::listPlugins (vst, reads, stop, ListOrder::asRead);
+        VstCacheSvc::listRows (vst, reads, stop, rows);
         // The VST caches' bytes go before the AU caches, the store and the
         // backups are read: the listing never holds all of them at once.
         for (const auto& f : { vst.fileList, vst.known, vst.filter })
             reads.letGo (f);
-        auPlugins = AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, ListOrder::asRead);
+        auNotices = AuCacheSvc::listAuRows (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, rows);
     }
     if (stop.stop_requested())
         return listing;
-    listing.notices.addArray (auPlugins.notices);
-    listing.plugins.swapWith (vstPlugins.plugins);
-    listing.plugins.addArray (std::move (auPlugins.plugins));
-    auPlugins.plugins.clear(); // what the moves left
-    // VST (0) before AU (1): the format leads the text compared. Plug-ins of
-    // the same text go as their format lists them (rare, so found only then).
-    const auto& plugins = listing.plugins;
-    sortByText (
-        listing.plugins, [] (const PluginInfo& p, SortText& text)
-        {
-            text.add (p.format == PluginInfo::vst ? '0' : '1');
-            text.add (p.vendor);
-            text.add (' ');
-            text.add (p.name);
-            text.add (' ');
-            text.add (p.key);
-        },
-        [&plugins] (int a, int b)
-        {
-            const auto& x = plugins.getReference (a);
-            const auto& y = plugins.getReference (b);
-            SortText texts;
-            addFormatText (x, texts);
-            const auto first = texts.take();
-            addFormatText (y, texts);
-            if (const auto c = texts.at (first).compare (texts.at (texts.take())); c != 0)
-                return c < 0;
-            // The key each was found by: a VST path's, as the filter matches it.
-            const auto keyOf = [] (const PluginInfo& p)
-            { return p.format == PluginInfo::vst ? PloguePathsSvc::normalizePathKey (p.key) : p.key; };
-            return ByCodePoint() (keyOf (x), keyOf (y));
-        });
+    listing.notices.addArray (auNotices);
+    listing.plugins = rows.take (rows.sorted (PluginRows::Order::both));
     return listing;
 }
 

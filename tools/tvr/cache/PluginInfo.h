@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -70,97 +71,150 @@ struct ByCodePoint
     }
 };
 
-/** The text a list is sorted by, lowered as juce::String::toLowerCase
-    lowers it, kept as UTF-8 bytes: ASCII is lowered here, a piece with
-    other characters through JUCE. */
+/** The texts a list is sorted by, one after another, each lowered as
+    juce::String::toLowerCase lowers it and ended by a NUL (a text holds
+    none), kept as UTF-8 bytes: ASCII is lowered here, eight bytes at a
+    time, a piece with other characters through JUCE. */
 class SortText
 {
 public:
-    void add (const juce::String& piece)
+    void add (std::string_view piece)
     {
         // Appended whole, then lowered where it lies.
         const auto from = bytes.size();
-        bytes.append (piece.toRawUTF8());
-        for (auto i = from; i < bytes.size(); ++i)
+        bytes.append (piece);
+        if (! lowerAscii (bytes.data() + from, piece.size()))
         {
-            const auto c = bytes[i];
-            if ((static_cast<unsigned char> (c) & 0x80) != 0)
-            {
-                bytes.resize (from);
-                bytes.append (piece.toLowerCase().toRawUTF8());
-                return;
-            }
-            if (c >= 'A' && c <= 'Z')
-                bytes[i] = static_cast<char> (c - 'A' + 'a');
+            bytes.resize (from);
+            bytes.append (juce::String (juce::CharPointer_UTF8 (piece.data()), juce::CharPointer_UTF8 (piece.data() + piece.size())).toLowerCase().toRawUTF8());
         }
     }
 
+    void add (const juce::String& piece) { add (std::string_view (piece.toRawUTF8())); }
+
     void add (char c) { bytes += (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; }
 
-    /** Ends the text of one plug-in: answers where it starts and its length. */
-    std::pair<size_t, size_t> take()
+    /** Ends the text of one plug-in: answers where it starts. */
+    std::uint32_t take()
     {
-        const auto at = std::exchange (start, bytes.size());
-        return { at, bytes.size() - at };
+        bytes += '\0';
+        return static_cast<std::uint32_t> (std::exchange (start, bytes.size()));
     }
 
-    std::string_view at (std::pair<size_t, size_t> piece) const { return std::string_view (bytes).substr (piece.first, piece.second); }
+    /** The text that starts there. */
+    std::string_view at (std::uint32_t from) const { return bytes.data() + from; }
+
+    /** Every text, with room after the last for a word read at its end. */
+    const char* padded()
+    {
+        if (! paddedOnce)
+            bytes.append (8, '\0');
+        paddedOnce = true;
+        return bytes.data();
+    }
+
+    void reserve (size_t size) { bytes.reserve (size + 8); }
 
 private:
+    // Lowers the ASCII letters of the bytes, eight at a time: false, having
+    // lowered some, when a byte is past ASCII.
+    static bool lowerAscii (char* p, size_t size)
+    {
+        constexpr std::uint64_t highs = 0x8080808080808080ull, ones = 0x0101010101010101ull;
+        for (; size >= 8; p += 8, size -= 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, p, sizeof word);
+            if ((word & highs) != 0)
+                return false;
+            // A byte from 'A' to 'Z' sets its high bit in the first sum and
+            // not in the second, and gains 0x20 (that bit, moved down two).
+            const auto atLeastA = word + ones * (0x80 - 'A'), pastZ = word + ones * (0x7f - 'Z');
+            word |= (atLeastA & ~pastZ & highs) >> 2;
+            std::memcpy (p, &word, sizeof word);
+        }
+        for (; size > 0; ++p, --size)
+        {
+            if ((static_cast<unsigned char> (*p) & 0x80) != 0)
+                return false;
+            if (*p >= 'A' && *p <= 'Z')
+                *p = static_cast<char> (*p - 'A' + 'a');
+        }
+        return true;
+    }
+
     std::string bytes; // every plug-in's text, one after another
     size_t start = 0;
-};
-
-/** The text one format's plug-ins are listed by: a VST plug-in's key, an AU
-    unit's vendor and name. */
-inline void addFormatText (const PluginInfo& p, SortText& text)
-{
-    if (p.format == PluginInfo::vst)
-        return text.add (p.key);
-    text.add (p.vendor);
-    text.add (' ');
-    text.add (p.name);
-}
-
-/** How a format's listing comes back: in the order the window lists that
-    format (by addFormatText, plug-ins of the same text by their keys' code
-    points), or as read, for a caller that orders both formats at once. */
-enum class ListOrder
-{
-    byText,
-    asRead
+    bool paddedOnce = false;
 };
 
 namespace detail
 {
-    /** Orders the indices of texts by their bytes, as std::string_view
+    /** A text being sorted: the word of it being compared, its index and
+        where it starts among the texts. */
+    struct SortEntry
+    {
+        std::uint64_t word;
+        std::uint32_t index, at;
+    };
+
+    /** Orders the entries of texts by their bytes, as std::string_view
         compares them, eight bytes at a time: a run of texts whose first
         eight bytes are the same is ordered by the next eight, and so on, so
         that each text is read a word at a time for each word its run shares,
         not once for every comparison of a sort over texts of long common
         beginnings (a vendor's plug-ins). Texts the same throughout go as
-        tieLess (index, index) orders them, else by index. A text holds no
-        NUL byte, so a word is padded past its end with zeros. */
+        tieLess (index, index) orders them, else by index. The texts are
+        SortText's, each ended by a NUL: a word is padded past its end with
+        zeros. */
     template <typename TieLess>
     class WordSort
     {
     public:
-        WordSort (const SortText& t, const std::vector<std::pair<size_t, size_t>>& p, TieLess& less)
-            : text (t), pieces (p), tieLess (less) {}
+        WordSort (const char* t, TieLess& less) : text (t), tieLess (less) {}
 
-        void sort (std::vector<std::pair<std::uint64_t, int>>& order) { sortRun (order.begin(), order.end(), 0); }
+        void sort (std::vector<SortEntry>& order) { sortRun (order.begin(), order.end(), 0); }
 
     private:
-        using Iterator = std::vector<std::pair<std::uint64_t, int>>::iterator;
+        using Iterator = std::vector<SortEntry>::iterator;
 
-        std::uint64_t wordAt (int i, size_t level) const
+        // The eight bytes of the text from level * 8, the first the highest,
+        // zeros from its NUL on. A text that ended just before the level is
+        // read no further than its NUL: a run that reaches a level shares
+        // its words, so every text of it ended where its word did, or after.
+        std::uint64_t wordAt (const SortEntry& e, size_t level) const
         {
-            const auto piece = text.at (pieces[(size_t) i]);
-            std::uint64_t word = 0;
-            for (size_t b = 0, at = level * 8; b < 8; ++b, ++at)
-                word = (word << 8) | (at < piece.size() ? static_cast<unsigned char> (piece[at]) : 0u);
-            return word;
+            const char* p = text + e.at + level * 8;
+            if constexpr (std::endian::native == std::endian::little)
+            {
+                std::uint64_t word;
+                std::memcpy (&word, p, sizeof word);
+                constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+                if (const auto zeros = (word - ones) & ~word & highs; zeros != 0)
+                {
+                    const auto before = std::countr_zero (zeros) / 8; // the bytes before the NUL
+                    word = before == 0 ? 0 : word & (~std::uint64_t { 0 } >> (64 - 8 * before));
+                }
+                return byteSwapped (word);
+            }
+            else
+            {
+                std::uint64_t word = 0;
+                for (size_t b = 0; b < 8 && p[b] != 0; ++b)
+                    word |= (std::uint64_t) static_cast<unsigned char> (p[b]) << (56 - 8 * b);
+                return word;
+            }
         }
+
+        static std::uint64_t byteSwapped (std::uint64_t w)
+        {
+            w = ((w & 0x00ff00ff00ff00ffull) << 8) | ((w >> 8) & 0x00ff00ff00ff00ffull);
+            w = ((w & 0x0000ffff0000ffffull) << 16) | ((w >> 16) & 0x0000ffff0000ffffull);
+            return (w << 32) | (w >> 32);
+        }
+
+        // Whether the text ends within the level's word or right after it.
+        bool endsBy (const SortEntry& e, size_t level) const { return std::memchr (text + e.at + level * 8, 0, 9) != nullptr; }
 
         // Run by run, from a list of runs still to order rather than by
         // recursion: two long texts the same for a megabyte would otherwise
@@ -178,27 +232,25 @@ namespace detail
                 const auto [begin, end, level] = runs.back();
                 runs.pop_back();
                 for (auto e = begin; e != end; ++e)
-                    e->first = wordAt (e->second, level);
+                    e->word = wordAt (*e, level);
                 // A word that a whole run shares (a common beginning: the
                 // same folders, the same vendor) leaves it as it stood.
-                if (! std::is_sorted (begin, end))
+                if (! std::is_sorted (begin, end, byWord))
                     sortByWord (begin, end);
                 for (auto run = begin; run != end;)
                 {
                     auto runEnd = run + 1;
-                    while (runEnd != end && runEnd->first == run->first)
+                    while (runEnd != end && runEnd->word == run->word)
                         ++runEnd;
                     if (runEnd - run > 1)
                     {
-                        // The bytes this level's words reach, a plain variable: the
-                        // clang that builds the fuzzers lets no lambda name a
-                        // structured binding.
-                        const size_t wordsEnd = (level + 1) * 8;
-                        const auto ended = std::all_of (run, runEnd, [&] (const auto& e)
-                                                        { return pieces[(size_t) e.second].second <= wordsEnd; });
+                        // The level as a plain variable: the clang that builds
+                        // the fuzzers lets no lambda name a structured binding.
+                        const size_t atLevel = level;
+                        const auto ended = std::all_of (run, runEnd, [&] (const SortEntry& e) { return endsBy (e, atLevel); });
                         if (ended) // the same texts, already by index
-                            std::stable_sort (run, runEnd, [this] (const auto& a, const auto& b)
-                                              { return tieLess (a.second, b.second); });
+                            std::stable_sort (run, runEnd, [this] (const SortEntry& a, const SortEntry& b)
+                                              { return tieLess ((int) a.index, (int) b.index); });
                         else
                             runs.push_back ({ run, runEnd, level + 1 });
                     }
@@ -206,6 +258,8 @@ namespace detail
                 }
             }
         }
+
+        static bool byWord (const SortEntry& a, const SortEntry& b) noexcept { return a.word < b.word || (a.word == b.word && a.index < b.index); }
 
         /** The shortest run ordered by its words' bytes rather than by
             comparisons: below it a comparison sort is the quicker. */
@@ -221,37 +275,57 @@ namespace detail
         void sortByWord (Iterator begin, Iterator end)
         {
             if (end - begin < minRadixRun)
-                return std::sort (begin, end);
+                return std::sort (begin, end, byWord);
             const auto n = static_cast<size_t> (end - begin);
             std::array<std::array<size_t, 256>, 8> counts {};
             for (auto e = begin; e != end; ++e)
                 for (size_t b = 0; b < 8; ++b)
-                    ++counts[b][(e->first >> (8 * b)) & 0xff];
+                    ++counts[b][(e->word >> (8 * b)) & 0xff];
             scratch.resize (n);
             auto* from = &*begin;
             auto* to = scratch.data();
             for (size_t b = 0; b < 8; ++b)
             {
                 auto& at = counts[b];
-                if (at[(from->first >> (8 * b)) & 0xff] == n)
+                if (at[(from->word >> (8 * b)) & 0xff] == n)
                     continue;
                 size_t start = 0;
                 for (auto& c : at)
                     start += std::exchange (c, start);
                 for (size_t i = 0; i < n; ++i)
-                    to[at[(from[i].first >> (8 * b)) & 0xff]++] = from[i];
+                    to[at[(from[i].word >> (8 * b)) & 0xff]++] = from[i];
                 std::swap (from, to);
             }
             if (from != &*begin)
                 std::copy (from, from + n, &*begin);
         }
 
-        const SortText& text;
-        const std::vector<std::pair<size_t, size_t>>& pieces;
+        const char* text;
         TieLess& tieLess;
-        std::vector<std::pair<std::uint64_t, int>> scratch; // a run's entries between two passes
+        std::vector<SortEntry> scratch; // a run's entries between two passes
     };
 } // namespace detail
+
+/** The indices of the texts in their order (WordSort's): the texts start
+    in `text` where `starts` says, one for each index. Texts the same go as
+    tieLess (index, index) orders them, else by index. */
+template <typename TieLess>
+std::vector<std::uint32_t> sortedIndices (SortText& text, const std::vector<std::uint32_t>& starts, TieLess tieLess)
+{
+    // Each entry: the word of its text being compared, its index (which
+    // also orders entries of the same word, so that ties keep their
+    // order), and where its text starts.
+    std::vector<detail::SortEntry> order;
+    order.reserve (starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+        order.push_back ({ 0, static_cast<std::uint32_t> (i), starts[i] });
+    detail::WordSort<TieLess> (text.padded(), tieLess).sort (order);
+    std::vector<std::uint32_t> indices;
+    indices.reserve (order.size());
+    for (const auto& e : order)
+        indices.push_back (e.index);
+    return indices;
+}
 
 /** Sorts by a text of each plug-in compared without regard to case, made
     once per plug-in (textOf (plugin, text) adds its pieces). Plug-ins of
@@ -261,32 +335,17 @@ template <typename TextOf, typename TieLess>
 void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf, TieLess tieLess)
 {
     SortText text;
-    std::vector<std::pair<size_t, size_t>> pieces;
-    pieces.reserve (static_cast<size_t> (plugins.size()));
+    std::vector<std::uint32_t> starts;
+    starts.reserve (static_cast<size_t> (plugins.size()));
     for (int i = 0; i < plugins.size(); ++i)
     {
         textOf (plugins.getReference (i), text);
-        pieces.push_back (text.take());
+        starts.push_back (text.take());
     }
-    // Each entry: the word of its text being compared, and its index (which
-    // also orders entries of the same word, so that ties keep their order).
-    std::vector<std::pair<std::uint64_t, int>> order;
-    order.reserve (pieces.size());
-    for (int i = 0; i < plugins.size(); ++i)
-        order.push_back ({ 0, i });
-    detail::WordSort<TieLess> (text, pieces, tieLess).sort (order);
     juce::Array<PluginInfo> sorted;
     sorted.ensureStorageAllocated (plugins.size());
-    for (const auto& [word, i] : order)
-        sorted.add (std::move (plugins.getReference (i)));
+    for (const auto i : sortedIndices (text, starts, std::move (tieLess)))
+        sorted.add (std::move (plugins.getReference ((int) i)));
     plugins.swapWith (sorted);
-}
-
-/** Sorts plug-ins of the same text by `ties`, one piece of text per plug-in
-    in their order, by code point. */
-template <typename TextOf>
-void sortByText (juce::Array<PluginInfo>& plugins, const std::vector<std::string_view>& ties, TextOf textOf)
-{
-    sortByText (plugins, std::move (textOf), [&ties] (int a, int b) { return ties[(size_t) a] < ties[(size_t) b]; });
 }
 } // namespace tvr

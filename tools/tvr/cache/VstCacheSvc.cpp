@@ -5,12 +5,11 @@
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/KeyTable.h"
+#include "tools/tvr/cache/PluginRows.h"
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
-#include <memory_resource>
 #include <set>
 #include <string>
 
@@ -142,69 +141,6 @@ namespace
         return cachePlans::fileLines (text, knownRowOf);
     }
 
-    // The plug-ins in the order their keys first came, a later entry of a
-    // key replacing the earlier one. The name a file-list line gives waits
-    // for the end: a known row may name the plug-in instead.
-    struct PluginsByKey
-    {
-        explicit PluginsByKey (juce::Array<PluginInfo>& list) : plugins (list) {}
-
-        juce::Array<PluginInfo>& plugins;
-        std::vector<std::string_view> keys;
-        cacheText::KeyTable<int> byKey;
-        std::vector<std::optional<std::string_view>> unnamed;
-        cacheText::SharedTexts vendors;
-
-        void place (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
-        {
-            const auto [at, added] = byKey.tryEmplace (key, plugins.size());
-            if (added)
-            {
-                plugins.add (std::move (p));
-                keys.push_back (key);
-                unnamed.push_back (name);
-            }
-            else
-            {
-                plugins.getReference (at) = std::move (p);
-                unnamed[(size_t) at] = name;
-            }
-        }
-
-        // A known row names the plug-in of its key (when it gives a name)
-        // and gives its vendor and whether it loaded, or adds it.
-        void takeKnown (std::string_view key, const KnownFields& r, const cacheText::KeySet& filterKeys)
-        {
-            if (const auto* at = byKey.find (key))
-            {
-                auto& p = plugins.getReference (*at);
-                if (! r.name.empty())
-                {
-                    p.name = textOf (r.name);
-                    unnamed[(size_t) *at].reset();
-                }
-                p.vendor = vendors.of (r.vendor);
-                p.loaded = r.loaded;
-                return;
-            }
-            PluginInfo p;
-            p.key = p.path = textOf (r.path);
-            p.name = textOf (r.name);
-            p.vendor = vendors.of (r.vendor);
-            p.format = PluginInfo::vst;
-            p.blacklisted = filterKeys.contains (key);
-            p.loaded = r.loaded;
-            place (key, std::move (p), std::nullopt);
-        }
-
-        // The names still waiting, from their file-list lines.
-        void nameTheRest()
-        {
-            for (size_t i = 0; i < unnamed.size(); ++i)
-                if (unnamed[i])
-                    plugins.getReference ((int) i).name = textOf (*unnamed[i]);
-        }
-    };
 } // namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
@@ -254,71 +190,91 @@ bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& tex
 VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
 {
     cacheText::CacheReads reads;
-    return listPlugins (paths, reads, {});
+    return listPlugins (paths, reads);
 }
 
-VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop, ListOrder order)
+VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop)
 {
-    // Each file read once, its lines walked once, and only what is shown
-    // made of them: keys are pieces of the texts, which live to the end.
+    PluginRows rows;
+    listRows (paths, reads, stop, rows);
+    VstListResult result;
+    result.plugins = rows.take (rows.sorted (PluginRows::Order::vst));
+    return result;
+}
+
+void VstCacheSvc::listRows (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop, PluginRows& rows)
+{
+    // Each file read once and its lines walked once, each plug-in's texts
+    // pieces of them until it is added.
     const auto fileListText = reads.bytes (paths.fileList);
     const auto filterText = reads.bytes (paths.filter);
     const auto knownText = reads.bytes (paths.known);
-    VstListResult result;
     if (stop.stop_requested())
-        return result;
+        return;
 
-    std::pmr::monotonic_buffer_resource arena;
-    std::pmr::deque<std::pmr::string> madeKeys (&arena); // keys with a backslash, made once
+    cacheText::TextArena madeKeys; // keys with a backslash, made once
     const auto keyFor = [&madeKeys] (std::string_view path)
     {
         std::string made;
         const auto key = keyOf (path, made);
-        return key.data() == made.data() ? std::string_view (madeKeys.emplace_back (made)) : key;
+        return key.data() == made.data() ? madeKeys.keep (made) : key;
     };
 
-    Fields f;
-    cacheText::KeySet filterKeys;
-    filterKeys.reserve (cacheText::mostLinesOf (filterText));
-    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
-                               {
-                                   if (const auto t = readTriple (cacheText::trimmed (raw), f))
-                                       filterKeys.insert (keyFor (t->path)); });
-
-    // By key: a later line of the file list replaces an earlier one of its
-    // key; a known row names the plug-in of its key, or adds it.
-    PluginsByKey byKey (result.plugins);
+    // By key, in the order the keys first came: a later line of the file
+    // list replaces an earlier one of its key; a known row names the
+    // plug-in of its key (when it gives a name) and gives its vendor and
+    // whether it loaded, or adds it; then each plug-in whose key the filter
+    // holds is excluded. One table of keys serves all three files.
+    struct Found
+    {
+        std::string_view key, name, vendor;
+        bool blacklisted = false;
+        std::optional<bool> loaded;
+    };
+    std::vector<Found> found;
+    cacheText::KeyTable<size_t> byKey;
     // Sized once for as many plug-ins as there are lines: a table or a list
     // that grows moves all it holds each time.
     const auto most = cacheText::mostLinesOf (fileListText) + cacheText::mostLinesOf (knownText);
-    byKey.byKey.reserve (most);
-    byKey.keys.reserve (most);
-    byKey.unnamed.reserve (most);
-    result.plugins.ensureStorageAllocated ((int) most);
+    byKey.reserve (most);
+    found.reserve (most);
+    Fields f;
     cacheText::forEachRawLine (fileListText, [&] (std::string_view raw)
                                {
                                    const auto t = readTriple (cacheText::trimmed (raw), f);
                                    if (! t)
                                        return;
-                                   const auto key = keyFor (t->path);
-                                   PluginInfo p;
-                                   p.key = p.path = textOf (t->path);
-                                   p.format = PluginInfo::vst;
-                                   p.blacklisted = filterKeys.contains (key);
-                                   byKey.place (key, std::move (p), lastComponent (t->path)); });
+                                   const Found plugin { t->path, lastComponent (t->path), {}, false, std::nullopt };
+                                   if (const auto [at, added] = byKey.tryEmplace (keyFor (t->path), found.size()); added)
+                                       found.push_back (plugin);
+                                   else
+                                       found[at] = plugin; });
     if (stop.stop_requested())
-        return result;
+        return;
     cacheText::forEachRawLine (knownText, [&] (std::string_view raw)
                                {
-                                   if (const auto r = readKnown (cacheText::trimmed (raw), f))
-                                       byKey.takeKnown (keyFor (r->path), *r, filterKeys); });
-    byKey.nameTheRest();
-
-    // By the key's text; rows of keys the same but for case in their keys'
-    // order by code point.
-    if (order == ListOrder::byText)
-        sortByText (result.plugins, byKey.keys, addFormatText);
-    return result;
+                                   const auto r = readKnown (cacheText::trimmed (raw), f);
+                                   if (! r)
+                                       return;
+                                   const auto key = keyFor (r->path);
+                                   if (const auto* at = byKey.find (key))
+                                   {
+                                       auto& p = found[*at];
+                                       if (! r->name.empty())
+                                           p.name = r->name;
+                                       p.vendor = r->vendor;
+                                       p.loaded = r->loaded;
+                                       return;
+                                   }
+                                   byKey.tryEmplace (key, found.size());
+                                   found.push_back ({ r->path, r->name, r->vendor, false, r->loaded }); });
+    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
+                               {
+                                   if (const auto t = readTriple (cacheText::trimmed (raw), f))
+                                       if (const auto* at = byKey.find (keyFor (t->path)))
+                                           found[*at].blacklisted = true; });
+    for (const auto& p : found)
+        rows.add (PluginInfo::vst, p.vendor, p.name, p.key, {}, p.blacklisted, p.loaded);
 }
 
 VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCachePaths& paths,

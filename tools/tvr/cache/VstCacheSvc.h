@@ -11,6 +11,8 @@
 
 namespace tvr
 {
+class PluginRows;
+
 /** The VST caches: their line forms, the listing, and the blacklist and
     restore plans. Pure functions over the files; nothing here writes but
     writeTextFile and backupCacheFile. */
@@ -72,7 +74,11 @@ public:
     /** The same, reading the caches through `reads`, which a listing's other
         steps share; a stop asked ends it between its files, with what it
         has. */
-    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
+    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop = {});
+
+    /** The plug-ins listPlugins lists, added to `rows` in the order their
+        keys first came, for a listing that orders both formats at once. */
+    static void listRows (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop, PluginRows& rows);
 
     /** The filter gains the selected plug-ins and the known list loses their
         rows, each removed row with where it stood among the file's lines and
