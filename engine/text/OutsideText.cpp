@@ -421,6 +421,10 @@ private:
     // call each; any other character is asked of JUCE as before.
     void skipWhitespace()
     {
+        // Nothing to pass over at a character past the blank and short of
+        // 0x80, as between most tokens.
+        if (const auto c = static_cast<unsigned char> (*current.getAddress()); c > ' ' && c < 0x80)
+            return;
         for (;;)
         {
             const auto* p = current.getAddress();
