@@ -2,6 +2,7 @@
 
 #include "platform/SafeFiles.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -252,15 +253,17 @@ std::string_view trimmed (std::string_view utf8)
 
 size_t mostLinesOf (std::string_view text)
 {
-    // Eight bytes at a time: a byte of the word equal to the one sought
-    // becomes zero, and each zero byte leaves its high bit in `zeros`; the
-    // bits are summed by one multiplication into the top byte (no more than
-    // eight), as the processors the kit is built for have no instruction
-    // that counts bits, and std::popcount is a library call there.
-    constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full;
-    const auto count = [] (std::uint64_t word, char sought)
+    // Eight bytes at a time: a word with no byte equal to either end is
+    // passed at once, as most words of a text of lines are. In one that has
+    // some, a byte equal to the one sought becomes zero, and each zero byte
+    // leaves its high bit in `zeros` (exactly: no borrow crosses a byte);
+    // the bits are summed by one multiplication into the top byte (no more
+    // than eight), as the processors the kit is built for have no
+    // instruction that counts bits, and std::popcount is a library call
+    // there.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full, highs = 0x8080808080808080ull;
+    const auto count = [] (std::uint64_t x)
     {
-        const auto x = word ^ (ones * static_cast<unsigned char> (sought));
         const auto zeros = ~(((x & low) + low) | x | low);
         return (size_t) (((zeros >> 7) * ones) >> 56);
     };
@@ -269,7 +272,11 @@ size_t mostLinesOf (std::string_view text)
     {
         std::uint64_t word;
         std::memcpy (&word, text.data() + i, sizeof word);
-        ends += count (word, '\n') + count (word, '\r');
+        const auto lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
+        // Some byte is LF or CR when this is not zero (and perhaps when it
+        // is not: a byte above a zero one may be flagged too).
+        if ((((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs)
+            ends += count (lf) + count (cr);
     }
     for (; i < text.size(); ++i)
         ends += (text[i] == '\n' || text[i] == '\r') ? 1 : 0;
@@ -278,18 +285,35 @@ size_t mostLinesOf (std::string_view text)
 
 void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields)
 {
-    // One walk of the line, a field at each separator: a line's fields are
-    // short, so a search called for each would cost more than its bytes.
+    // One walk of the line, eight bytes at a time, a field at each
+    // separator: a line's fields are short, so a search called for each
+    // would cost more than its bytes. A byte equal to the separator becomes
+    // zero, and leaves its high bit in `at` (exactly, for every byte).
+    constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full;
     fields.clear();
-    const char* p = line.data();
+    const char* start = line.data();
+    const char* p = start;
     const char* const end = p + line.size();
-    for (const char* q = p; q != end; ++q)
-        if (*q == separator)
+    if constexpr (std::endian::native == std::endian::little)
+        for (; end - p >= 8; p += 8)
         {
-            fields.emplace_back (p, (size_t) (q - p));
-            p = q + 1;
+            std::uint64_t word;
+            std::memcpy (&word, p, sizeof word);
+            const auto x = word ^ (ones * static_cast<unsigned char> (separator));
+            for (auto at = ~(((x & low) + low) | x | low); at != 0; at &= at - 1)
+            {
+                const char* q = p + std::countr_zero (at) / 8;
+                fields.emplace_back (start, (size_t) (q - start));
+                start = q + 1;
+            }
         }
-    fields.emplace_back (p, (size_t) (end - p));
+    for (; p != end; ++p)
+        if (*p == separator)
+        {
+            fields.emplace_back (start, (size_t) (p - start));
+            start = p + 1;
+        }
+    fields.emplace_back (start, (size_t) (end - start));
 }
 
 juce::StringArray splitLines (const juce::String& text)
