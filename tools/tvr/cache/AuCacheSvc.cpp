@@ -204,22 +204,44 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
                                    found.push_back (std::move (unit)); });
 
     RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop, maxBackupBytes, RestorableLookup::Keeps::namesOnly);
+    // Each line's key hashed as it comes, and what its look-ups read first
+    // asked for, a few lines before they are made.
+    struct Unit
+    {
+        std::string_view key, rest;
+        std::uint64_t hash;
+    };
+    cacheText::HandedBehind<Unit> behind;
+    const auto take = [&] (Unit&& u)
+    {
+        if (stop.stop_requested())
+            return;
+        if (const auto [at, added] = byKey.tryEmplace (u.key, found.size(), u.hash); ! added)
+        {
+            found[at].blacklisted = true;
+            return;
+        }
+        // Named by the store or a backup, else by the rest of its line.
+        const auto* e = stored.findNames (u.key, u.hash);
+        const auto named = e && ! e->name.empty(), vendored = e && ! e->vendor.empty();
+        found.push_back ({ u.key, named ? e->name : u.rest.empty() ? u.key : u.rest, vendored ? e->vendor : u.rest, bundle (u.key), true });
+    };
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested())
                                        return;
-                                   if (const auto [at, added] = byKey.tryEmplace (r->key, found.size()); ! added)
-                                   {
-                                       found[at].blacklisted = true;
-                                       return;
-                                   }
-                                   // Named by the store or a backup, else by the rest of its line.
-                                   const auto* e = stored.findNames (r->key);
-                                   const auto named = e && ! e->name.empty(), vendored = e && ! e->vendor.empty();
-                                   found.push_back ({ r->key, named ? e->name : r->rest.empty() ? r->key : r->rest, vendored ? e->vendor : r->rest, bundle (r->key), true }); });
+                                   const auto hash = byKey.hashOf (r->key);
+                                   byKey.prefetch (hash);
+                                   stored.prefetch (hash);
+                                   behind.push ({ r->key, r->rest, hash }, take); });
+    behind.drain (take);
 
     // Added while the lookup that holds the stored names lives.
+    size_t bytes = 0;
+    for (const auto& u : found)
+        bytes += u.vendor.size() + u.name.size() + u.key.size() + 3;
+    rows.reserve (found.size(), bytes);
     for (const auto& u : found)
         rows.add (PluginInfo::au, u.vendor, u.name, u.key, u.path, u.blacklisted, std::nullopt);
     return stored.getNotices();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -75,12 +76,28 @@ public:
 
     size_t size() const noexcept { return entries.size(); }
 
+    /** The hash the table places a key by. */
+    static std::uint64_t hashOf (std::string_view key) noexcept { return hashBytes (key); }
+
+    /** Asks for the slot of a key of this hash to be brought into the cache,
+        for a caller that will look the key up a little later: a table of
+        many thousand keys is larger than the cache, and its slots are read
+        at random. */
+    void prefetch (std::uint64_t hash) const noexcept
+    {
+        // Not asked under a test of the table's size, which would let the
+        // compiler drop it: an empty table's mask is zero.
+        __builtin_prefetch (slots.data() + (hash & slotMask));
+    }
+
     /** The value of the key, or null. */
-    Value* find (std::string_view key) noexcept
+    Value* find (std::string_view key) noexcept { return find (key, hashOf (key)); }
+
+    /** The same, for a key whose hash (hashOf) is known. */
+    Value* find (std::string_view key, std::uint64_t hash) noexcept
     {
         if (slots.empty())
             return nullptr;
-        const auto hash = hashOf (key);
         const auto tag = tagOf (hash);
         for (auto i = hash & mask();; i = (i + 1) & mask())
         {
@@ -99,11 +116,13 @@ public:
 
     /** The key's value, and whether it was added with `value`; a key
         already there keeps its own. The key's bytes must outlive the table. */
-    std::pair<Value&, bool> tryEmplace (std::string_view key, Value value)
+    std::pair<Value&, bool> tryEmplace (std::string_view key, Value value) { return tryEmplace (key, std::move (value), hashOf (key)); }
+
+    /** The same, for a key whose hash (hashOf) is known. */
+    std::pair<Value&, bool> tryEmplace (std::string_view key, Value value, std::uint64_t hash)
     {
         if ((entries.size() + 1) * 2 > slots.size())
             rehash (std::max<size_t> (slots.size() * 2, 16));
-        const auto hash = hashOf (key);
         const auto tag = tagOf (hash);
         for (auto i = hash & mask();; i = (i + 1) & mask())
         {
@@ -132,13 +151,13 @@ private:
         Value value;
     };
 
-    static std::uint64_t hashOf (std::string_view key) noexcept { return hashBytes (key); }
     static std::uint32_t tagOf (std::uint64_t hash) noexcept { return static_cast<std::uint32_t> (hash >> 32); }
-    size_t mask() const noexcept { return slots.size() - 1; }
+    size_t mask() const noexcept { return slotMask; }
 
     void rehash (size_t capacity)
     {
         slots.assign (capacity, {});
+        slotMask = capacity - 1;
         for (size_t n = 0; n < entries.size(); ++n)
         {
             const auto hash = hashOf (entries[n].key);
@@ -152,7 +171,44 @@ private:
     }
 
     std::vector<Slot> slots; // a power of two of them, at most half full
+    size_t slotMask = 0; // their number less one, or none
     std::vector<Entry> entries; // in the order they came
+};
+
+/** Items handed on a few behind as they come, in the order they came: an
+    item's reads of memory (its slot in a table of keys) are asked for when
+    it comes, and have arrived by the time it is handed on, while the items
+    between are made. */
+template <typename Item, size_t behind = 16>
+class HandedBehind
+{
+public:
+    /** Takes the item, and hands on the one that came `behind` before it. */
+    template <typename Hand>
+    void push (Item item, Hand&& hand)
+    {
+        if (held == behind)
+        {
+            hand (std::move (items[first]));
+            items[first] = std::move (item);
+            first = (first + 1) % behind;
+            return;
+        }
+        items[(first + held) % behind] = std::move (item);
+        ++held;
+    }
+
+    /** Hands on the items still held. */
+    template <typename Hand>
+    void drain (Hand&& hand)
+    {
+        for (; held > 0; --held, first = (first + 1) % behind)
+            hand (std::move (items[first]));
+    }
+
+private:
+    std::array<Item, behind> items {};
+    size_t first = 0, held = 0;
 };
 
 /** Bytes kept where they are first put for as long as the arena lives, in

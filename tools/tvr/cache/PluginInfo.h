@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,28 @@ public:
     }
 
     void add (const juce::String& piece) { add (std::string_view (piece.toRawUTF8())); }
+
+    /** The pieces, one after another: lowered at once when all are ASCII,
+        as each would be. */
+    void add (std::initializer_list<std::string_view> pieces)
+    {
+        const auto from = bytes.size();
+        size_t size = 0;
+        for (const auto piece : pieces)
+            size += piece.size();
+        bytes.resize (from + size);
+        auto* at = bytes.data() + from;
+        for (const auto piece : pieces)
+        {
+            std::memcpy (at, piece.data(), piece.size());
+            at += piece.size();
+        }
+        if (lowerAscii (bytes.data() + from, size))
+            return;
+        bytes.resize (from);
+        for (const auto piece : pieces)
+            add (piece);
+    }
 
     void add (char c) { bytes += (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; }
 
@@ -195,15 +218,28 @@ namespace detail
                     const auto before = std::countr_zero (zeros) / 8; // the bytes before the NUL
                     word = before == 0 ? 0 : word & (~std::uint64_t { 0 } >> (64 - 8 * before));
                 }
-                return byteSwapped (word);
+                return byteSwapped (lowered (word));
             }
             else
             {
                 std::uint64_t word = 0;
                 for (size_t b = 0; b < 8 && p[b] != 0; ++b)
                     word |= (std::uint64_t) static_cast<unsigned char> (p[b]) << (56 - 8 * b);
-                return word;
+                return lowered (word);
             }
+        }
+
+        // The word with its ASCII capitals lowered, as SortText lowers them,
+        // so that a text may be sorted where it lies: a byte from 'A' to 'Z'
+        // sets its high bit in the first sum and not in the second (sums of
+        // its low seven bits, which carry into no other byte), and gains
+        // 0x20; a byte past ASCII is left as it is. A lowered text has none.
+        static std::uint64_t lowered (std::uint64_t word)
+        {
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            const auto low = word & ~highs;
+            const auto capitals = (low + ones * (0x80 - 'A')) & ~(low + ones * (0x80 - 'Z' - 1)) & ~word & highs;
+            return word | (capitals >> 2);
         }
 
         static std::uint64_t byteSwapped (std::uint64_t w)
@@ -231,8 +267,15 @@ namespace detail
             {
                 const auto [begin, end, level] = runs.back();
                 runs.pop_back();
+                // The texts are read at random places but for the first
+                // level: each is asked for a few entries ahead.
+                constexpr std::ptrdiff_t ahead = 8;
                 for (auto e = begin; e != end; ++e)
+                {
+                    if (end - e > ahead)
+                        __builtin_prefetch (text + e[ahead].at + level * 8);
                     e->word = wordAt (*e, level);
+                }
                 // A word that a whole run shares (a common beginning: the
                 // same folders, the same vendor) leaves it as it stood.
                 if (! std::is_sorted (begin, end, byWord))
@@ -306,11 +349,12 @@ namespace detail
     };
 } // namespace detail
 
-/** The indices of the texts in their order (WordSort's): the texts start
-    in `text` where `starts` says, one for each index. Texts the same go as
-    tieLess (index, index) orders them, else by index. */
+/** The indices of the texts in their order (WordSort's), compared without
+    regard to ASCII case: the texts start in `text` where `starts` says, one
+    for each index, each ended by a NUL, with eight bytes after the last.
+    Texts the same go as tieLess (index, index) orders them, else by index. */
 template <typename TieLess>
-std::vector<std::uint32_t> sortedIndices (SortText& text, const std::vector<std::uint32_t>& starts, TieLess tieLess)
+std::vector<std::uint32_t> sortedIndices (const char* text, const std::vector<std::uint32_t>& starts, TieLess tieLess)
 {
     // Each entry: the word of its text being compared, its index (which
     // also orders entries of the same word, so that ties keep their
@@ -319,12 +363,19 @@ std::vector<std::uint32_t> sortedIndices (SortText& text, const std::vector<std:
     order.reserve (starts.size());
     for (size_t i = 0; i < starts.size(); ++i)
         order.push_back ({ 0, static_cast<std::uint32_t> (i), starts[i] });
-    detail::WordSort<TieLess> (text.padded(), tieLess).sort (order);
+    detail::WordSort<TieLess> (text, tieLess).sort (order);
     std::vector<std::uint32_t> indices;
     indices.reserve (order.size());
     for (const auto& e : order)
         indices.push_back (e.index);
     return indices;
+}
+
+/** The same, for SortText's texts. */
+template <typename TieLess>
+std::vector<std::uint32_t> sortedIndices (SortText& text, const std::vector<std::uint32_t>& starts, TieLess tieLess)
+{
+    return sortedIndices (text.padded(), starts, std::move (tieLess));
 }
 
 /** Sorts by a text of each plug-in compared without regard to case, made

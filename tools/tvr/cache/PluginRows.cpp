@@ -5,87 +5,114 @@
 
 namespace tvr
 {
-void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded)
-{
-    auto* at = texts.room (vendor.size() + name.size() + key.size());
-    Row row { at, (std::uint32_t) vendor.size(), (std::uint32_t) name.size(), (std::uint32_t) key.size(), (std::uint8_t) format, blacklisted,
-              (std::int8_t) (loaded ? (*loaded ? 1 : 0) : -1), path };
-    for (const auto piece : { vendor, name, key })
-    {
-        std::memcpy (at, piece.data(), piece.size());
-        at += piece.size();
-    }
-    rows.push_back (std::move (row));
-}
-
 namespace
 {
-    // The text each format's plug-ins are listed by: a VST plug-in's key,
-    // an AU unit's vendor and name.
-    template <typename Row>
-    void addFormatText (const Row& r, SortText& text)
+    // Whether no byte is past ASCII, eight at a time.
+    bool isAscii (std::string_view bytes)
     {
-        if (r.format == PluginInfo::vst)
-            return text.add (r.key());
-        text.add (r.vendor());
-        text.add (' ');
-        text.add (r.name());
-    }
-
-    // The key a plug-in's filter matches: a VST path's as the filter keys
-    // it, an AU unit's as it stands.
-    template <typename Row>
-    juce::String filterKeyOf (const Row& r)
-    {
-        const auto key = cacheText::textOf (r.key());
-        return r.format == PluginInfo::vst ? PloguePathsSvc::normalizePathKey (key) : key;
+        std::uint64_t any = 0;
+        size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, bytes.data() + i, sizeof word);
+            any |= word;
+        }
+        for (; i < bytes.size(); ++i)
+            any |= static_cast<unsigned char> (bytes[i]);
+        return (any & 0x8080808080808080ull) == 0;
     }
 } // namespace
 
-std::vector<std::uint32_t> PluginRows::sorted (Order order) const
+void PluginRows::reserve (size_t moreRows, size_t moreBytes)
 {
-    SortText text;
-    size_t bytes = 0;
-    for (const auto& r : rows)
-        bytes += r.vendorBytes + r.nameBytes + r.keyBytes + 4;
-    text.reserve (bytes);
-    std::vector<std::uint32_t> starts;
-    starts.reserve (rows.size());
-    for (const auto& r : rows)
+    rows.reserve (rows.size() + moreRows);
+    texts.reserve (texts.size() + moreBytes);
+}
+
+void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded)
+{
+    const auto at = texts.size();
+    texts.append (vendor).append (1, ' ').append (name).append (1, ' ').append (key).append (1, '\0');
+    // A text past ASCII is lowered here, as a sort would lower it, once.
+    const auto ascii = isAscii (std::string_view (texts).substr (at));
+    if (! ascii)
     {
+        SortText lowered;
+        lowered.add ({ vendor, " ", name, " ", key });
+        texts.append (lowered.at (lowered.take())).append (1, '\0');
+    }
+    rows.push_back ({ (std::uint32_t) at, (std::uint32_t) vendor.size(), (std::uint32_t) name.size(), (std::uint32_t) key.size(), (std::uint8_t) format, blacklisted,
+                      (std::int8_t) (loaded ? (*loaded ? 1 : 0) : -1), ! ascii, path });
+}
+
+void PluginRows::addFormatText (const Row& r, SortText& text) const
+{
+    if (r.format == PluginInfo::vst)
+        return text.add (key (r));
+    text.add ({ vendor (r), " ", name (r) });
+}
+
+juce::String PluginRows::filterKeyOf (const Row& r) const
+{
+    // A VST path's as the filter keys it, an AU unit's as it stands.
+    const auto k = cacheText::textOf (key (r));
+    return r.format == PluginInfo::vst ? PloguePathsSvc::normalizePathKey (k) : k;
+}
+
+std::vector<std::uint32_t> PluginRows::sorted (Order order)
+{
+    // Plug-ins of the same text (rare, so their keys are made only then).
+    const auto tieLess = [this, order] (int a, int b)
+    {
+        const auto& x = rows[(size_t) a];
+        const auto& y = rows[(size_t) b];
         if (order == Order::both)
         {
-            // VST (0) before AU (1): the format leads the text compared.
-            text.add (r.format == PluginInfo::vst ? '0' : '1');
-            text.add (r.vendor());
-            text.add (' ');
-            text.add (r.name());
-            text.add (' ');
-            text.add (r.key());
+            // As each format lists them, then by the key each was found by.
+            SortText formatTexts;
+            addFormatText (x, formatTexts);
+            const auto first = formatTexts.take();
+            addFormatText (y, formatTexts);
+            const auto second = formatTexts.take();
+            if (const auto c = formatTexts.at (first).compare (formatTexts.at (second)); c != 0)
+                return c < 0;
         }
-        else
+        if (order == Order::au)
+            return key (x) < key (y);
+        return ByCodePoint() (filterKeyOf (x), filterKeyOf (y));
+    };
+    if (order != Order::both)
+    {
+        SortText text;
+        std::vector<std::uint32_t> starts;
+        starts.reserve (rows.size());
+        for (const auto& r : rows)
+        {
             addFormatText (r, text);
-        starts.push_back (text.take());
+            starts.push_back (text.take());
+        }
+        return sortedIndices (text, starts, tieLess);
     }
-    // Plug-ins of the same text (rare, so their keys are made only then).
-    return sortedIndices (text, starts, [this, order] (int a, int b)
-                          {
-                              const auto& x = rows[(size_t) a];
-                              const auto& y = rows[(size_t) b];
-                              if (order == Order::both)
-                              {
-                                  // As each format lists them, then by the key each was found by.
-                                  SortText formatTexts;
-                                  addFormatText (x, formatTexts);
-                                  const auto first = formatTexts.take();
-                                  addFormatText (y, formatTexts);
-                                  const auto second = formatTexts.take();
-                                  if (const auto c = formatTexts.at (first).compare (formatTexts.at (second)); c != 0)
-                                      return c < 0;
-                              }
-                              if (order == Order::au)
-                                  return x.key() < y.key();
-                              return ByCodePoint() (filterKeyOf (x), filterKeyOf (y)); });
+    // Both formats: each one's rows by their texts where they lie, VST (the
+    // first of the two) before AU. Room for a word read past the last one.
+    texts.append (8, '\0');
+    std::vector<std::uint32_t> indices;
+    indices.reserve (rows.size());
+    for (const auto format : { PluginInfo::vst, PluginInfo::au })
+    {
+        std::vector<std::uint32_t> ofFormat, starts;
+        for (std::uint32_t i = 0; i < rows.size(); ++i)
+            if (rows[i].format == format)
+            {
+                ofFormat.push_back (i);
+                starts.push_back (sortTextAt (rows[i]));
+            }
+        for (const auto i : sortedIndices (texts.data(), starts, [&] (int a, int b) { return tieLess ((int) ofFormat[(size_t) a], (int) ofFormat[(size_t) b]); }))
+            indices.push_back (ofFormat[i]);
+    }
+    texts.resize (texts.size() - 8);
+    return indices;
 }
 
 juce::Array<PluginInfo> PluginRows::take (const std::vector<std::uint32_t>& order) const
@@ -96,21 +123,29 @@ juce::Array<PluginInfo> PluginRows::take (const std::vector<std::uint32_t>& orde
     // plug-ins together, so the last one's is nearly always the one.
     cacheText::SharedTexts vendors;
     std::string_view lastVendor;
-    juce::String vendor;
-    for (const auto i : order)
+    juce::String shared;
+    // The rows are read in the listed order, at random places: each row is
+    // asked for a few plug-ins ahead, and its texts once it has come.
+    constexpr size_t rowsAhead = 16, textsAhead = 8;
+    for (size_t k = 0; k < order.size(); ++k)
     {
-        const auto& r = rows[i];
-        if (r.vendor() != lastVendor)
+        if (k + rowsAhead < order.size())
+            __builtin_prefetch (&rows[order[k + rowsAhead]]);
+        if (k + textsAhead < order.size())
+            __builtin_prefetch (texts.data() + rows[order[k + textsAhead]].at);
+        const auto& r = rows[order[k]];
+        const auto v = vendor (r), n = name (r), kText = key (r);
+        if (v != lastVendor)
         {
-            lastVendor = r.vendor();
-            vendor = vendors.of (lastVendor);
+            lastVendor = v;
+            shared = vendors.of (v);
         }
         PluginInfo p;
-        p.key = cacheText::textOf (r.key());
+        p.key = cacheText::textOf (kText);
         p.path = r.format == PluginInfo::vst ? p.key : r.path;
         // A unit named by its line alone shows one text as both.
-        p.name = r.name() == r.vendor() ? vendor : r.name() == r.key() ? p.key : cacheText::textOf (r.name());
-        p.vendor = vendor;
+        p.name = n == v ? shared : n == kText ? p.key : cacheText::textOf (n);
+        p.vendor = shared;
         p.format = r.format;
         p.blacklisted = r.blacklisted;
         if (r.loaded >= 0)

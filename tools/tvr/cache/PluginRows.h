@@ -1,19 +1,19 @@
 #pragma once
 
-#include "tools/tvr/cache/KeyTable.h"
 #include "tools/tvr/cache/PluginInfo.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tvr
 {
 /** Plug-ins as a listing reads them, before any PluginInfo is made: each
-    one's vendor, name and key copied, one after another, into blocks of
-    their own, with what else it shows. A listing sorts them by their texts
-    and only then makes each PluginInfo, in the order it lists them: its
+    one's vendor, name and key copied, one after another, into one block,
+    with what else it shows. A listing sorts them by their texts where they
+    lie and only then makes each PluginInfo, in the order it lists them: its
     strings are made, and later let go, one after another in one stretch of
     the heap, where a list made as read and then sorted lets them go at
     random places of it. */
@@ -25,6 +25,10 @@ public:
     void add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded);
 
     size_t size() const noexcept { return rows.size(); }
+
+    /** Room for that many more rows and bytes of their texts, added without
+        the lists moving. */
+    void reserve (size_t moreRows, size_t moreBytes);
 
     /** The orders a list is shown in. vst: by the key, without regard to
         case, the same but for case by the key as the filter matches it
@@ -41,27 +45,41 @@ public:
     };
 
     /** The rows' indices in that order. */
-    std::vector<std::uint32_t> sorted (Order order) const;
+    std::vector<std::uint32_t> sorted (Order order);
 
     /** The plug-ins of the rows at those indices, in that order. */
     juce::Array<PluginInfo> take (const std::vector<std::uint32_t>& order) const;
 
 private:
+    // A row's texts lie in `texts` from `at`: its vendor, a blank, its name,
+    // a blank, its key and a NUL, as its sort text has them but for case;
+    // when a piece of them is past ASCII, the lowered text follows, so that
+    // ASCII is lowered where a sort reads it.
     struct Row
     {
-        const char* texts; // the vendor, then the name, then the key
-        std::uint32_t vendorBytes, nameBytes, keyBytes;
+        std::uint32_t at, vendorBytes, nameBytes, keyBytes;
         std::uint8_t format;
         bool blacklisted;
         std::int8_t loaded; // -1 when unset
+        bool lowered; // a lowered text follows
         juce::String path; // an AU unit's bundle
-
-        std::string_view vendor() const noexcept { return { texts, vendorBytes }; }
-        std::string_view name() const noexcept { return { texts + vendorBytes, nameBytes }; }
-        std::string_view key() const noexcept { return { texts + vendorBytes + nameBytes, keyBytes }; }
     };
 
-    cacheText::TextArena texts;
+    std::string_view vendor (const Row& r) const noexcept { return { texts.data() + r.at, r.vendorBytes }; }
+    std::string_view name (const Row& r) const noexcept { return { texts.data() + r.at + r.vendorBytes + 1, r.nameBytes }; }
+    std::string_view key (const Row& r) const noexcept { return { texts.data() + r.at + r.vendorBytes + r.nameBytes + 2, r.keyBytes }; }
+
+    /** Where the row's text, lowered, starts. */
+    std::uint32_t sortTextAt (const Row& r) const noexcept { return r.lowered ? r.at + r.vendorBytes + r.nameBytes + r.keyBytes + 3 : r.at; }
+
+    /** The text each format's rows are listed by: a VST plug-in's key, an
+        AU unit's vendor and name. */
+    void addFormatText (const Row& r, SortText& text) const;
+
+    /** The key a row's filter matches. */
+    juce::String filterKeyOf (const Row& r) const;
+
+    std::string texts;
     std::vector<Row> rows;
 };
 } // namespace tvr

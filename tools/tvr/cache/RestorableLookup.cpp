@@ -51,18 +51,30 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     {
         // A listing's lookup keeps of each member its key and names, their
         // bytes copied out of the store's text, which goes once it is read.
+        // Each member's bytes kept as it comes, and its slot asked for a few
+        // members before the table takes it.
+        struct Member
+        {
+            std::string_view key;
+            std::uint64_t hash;
+            size_t row;
+        };
+        cacheText::HandedBehind<Member> behind;
+        const auto take = [&s] (Member&& m)
+        {
+            if (const auto [at, added] = s.byKey.tryEmplace (m.key, m.row, m.hash); ! added)
+                at = m.row;
+        };
         const auto visited = RestorableStore::visitMemberNames (s.file, [&] (std::string_view key, const RestorableStore::Names* n)
                                                                 {
+                                                                    key = namesBytes.keep (key);
                                                                     const auto row = n != nullptr ? s.names.size() : noRow;
-                                                                    auto* at = s.byKey.find (key);
-                                                                    if (n != nullptr || at == nullptr)
-                                                                        key = namesBytes.keep (key);
                                                                     if (n != nullptr)
                                                                         s.names.push_back ({ key, namesBytes.keep (n->name), namesBytes.keep (n->vendor) });
-                                                                    if (at != nullptr)
-                                                                        *at = row;
-                                                                    else
-                                                                        s.byKey.tryEmplace (key, row); });
+                                                                    const auto hash = hashOf (key);
+                                                                    s.byKey.prefetch (hash);
+                                                                    behind.push ({ key, hash, row }, take); });
+        behind.drain (take);
         // An unreadable store answers nothing, as an empty one does.
         if (! visited.ok())
             s = Store { s.file, true, {}, {}, {} };
@@ -103,10 +115,10 @@ const std::vector<std::pair<juce::String, RestorableStore::Entry>>& RestorableLo
     return load (store).rows;
 }
 
-RestorableLookup::Found RestorableLookup::findIn (Store& s, std::string_view key)
+RestorableLookup::Found RestorableLookup::findIn (Store& s, std::string_view key, std::uint64_t hash)
 {
     load (s);
-    const auto* at = s.byKey.find (key);
+    const auto* at = s.byKey.find (key, hash);
     if (at == nullptr || *at == noRow)
         return {};
     if (keeps == Keeps::namesOnly)
@@ -142,13 +154,13 @@ RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder
     return b;
 }
 
-RestorableLookup::Found RestorableLookup::findIn (Backups& b, std::string_view key)
+RestorableLookup::Found RestorableLookup::findIn (Backups& b, std::string_view key, std::uint64_t hash)
 {
     if (key.empty())
         return {};
     for (;;)
     {
-        if (const auto* at = b.rowOf.find (key))
+        if (const auto* at = b.rowOf.find (key, hash))
         {
             if (keeps == Keeps::namesOnly)
                 return { nullptr, &b.names[*at] };
@@ -234,27 +246,35 @@ namespace
 
 std::optional<RestorableStore::Entry> RestorableLookup::findInBackups (const juce::File& folder, const juce::String& key)
 {
-    const auto found = findIn (backupsOf (folder), cacheText::bytesOf (key));
+    const auto bytes = cacheText::bytesOf (key);
+    const auto found = findIn (backupsOf (folder), bytes, hashOf (bytes));
     return entryOf (found.entry, found.names);
 }
 
 std::optional<RestorableStore::Entry> RestorableLookup::find (const juce::String& key)
 {
-    const auto found = findAnywhere (cacheText::bytesOf (key));
+    const auto bytes = cacheText::bytesOf (key);
+    const auto found = findAnywhere (bytes, hashOf (bytes));
     return entryOf (found.entry, found.names);
 }
 
-const RestorableLookup::Names* RestorableLookup::findNames (std::string_view key)
+const RestorableLookup::Names* RestorableLookup::findNames (std::string_view key, std::uint64_t hash)
 {
-    return findAnywhere (key).names;
+    return findAnywhere (key, hash).names;
 }
 
-RestorableLookup::Found RestorableLookup::findAnywhere (std::string_view key)
+void RestorableLookup::prefetch (std::uint64_t hash) const noexcept
 {
-    if (const auto found = findIn (store, key))
+    // The store answers most keys, and is read at the first.
+    store.byKey.prefetch (hash);
+}
+
+RestorableLookup::Found RestorableLookup::findAnywhere (std::string_view key, std::uint64_t hash)
+{
+    if (const auto found = findIn (store, key, hash))
         return found;
     for (auto& older : olderStores)
-        if (const auto found = findIn (older, key))
+        if (const auto found = findIn (older, key, hash))
             return found;
     // The folders found once, not at every key.
     if (searched.empty())
@@ -266,7 +286,7 @@ RestorableLookup::Found RestorableLookup::findAnywhere (std::string_view key)
                 searched.push_back (&backupsOf (folder));
     }
     for (auto* b : searched)
-        if (const auto found = findIn (*b, key))
+        if (const auto found = findIn (*b, key, hash))
             return found;
     return {};
 }

@@ -59,10 +59,18 @@ public:
         std::string_view key, name, vendor;
     };
 
+    /** The hash a key is found by. */
+    static std::uint64_t hashOf (std::string_view key) noexcept { return cacheText::KeyTable<size_t>::hashOf (key); }
+
     /** The names of the row find (key) answers, found by the key's UTF-8
-        bytes, for a lookup that keeps names alone; null when none was
-        found. */
-    const Names* findNames (std::string_view key);
+        bytes and their hash (hashOf), for a lookup that keeps names alone;
+        null when none was found. */
+    const Names* findNames (std::string_view key, std::uint64_t hash);
+
+    /** Asks for what a look-up of a key of this hash will read first to be
+        brought into the cache, for a caller that will look it up a little
+        later. */
+    void prefetch (std::uint64_t hash) const noexcept;
 
     /** The rows the store holds, each with its key, in the store's order. */
     const std::vector<std::pair<juce::String, RestorableStore::Entry>>& storedRows();
@@ -112,9 +120,9 @@ private:
     };
 
     Store& load (Store& store);
-    Found findIn (Store& store, std::string_view key);
-    Found findIn (Backups& backups, std::string_view key);
-    Found findAnywhere (std::string_view key);
+    Found findIn (Store& store, std::string_view key, std::uint64_t hash);
+    Found findIn (Backups& backups, std::string_view key, std::uint64_t hash);
+    Found findAnywhere (std::string_view key, std::uint64_t hash);
     Backups& backupsOf (const juce::File& folder);
 
     /** Reads the next backup of the folder into its rows. */

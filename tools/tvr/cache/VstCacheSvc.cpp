@@ -67,12 +67,14 @@ namespace
     // pass whatever their number.
     std::string_view lastComponent (std::string_view path)
     {
-        const auto end = path.find_last_not_of ("/\\");
-        if (end == std::string_view::npos)
-            return {};
-        const auto kept = path.substr (0, end + 1);
-        const auto slash = kept.find_last_of ("/\\");
-        return slash == std::string_view::npos ? kept : kept.substr (slash + 1);
+        const auto isSlash = [] (char c) { return c == '/' || c == '\\'; };
+        auto end = path.size();
+        while (end > 0 && isSlash (path[end - 1]))
+            --end;
+        auto start = end;
+        while (start > 0 && ! isSlash (path[start - 1]))
+            --start;
+        return path.substr (start, end - start);
     }
 
     std::optional<KnownFields> readKnown (std::string_view line, Fields& f)
@@ -233,46 +235,72 @@ void VstCacheSvc::listRows (const VstCachePaths& paths, cacheText::CacheReads& r
     };
     std::vector<Found> found;
     cacheText::KeyTable<size_t> byKey;
-    // Sized once for as many plug-ins as there are lines: a table or a list
-    // that grows moves all it holds each time.
-    const auto most = cacheText::mostLinesOf (fileListText) + cacheText::mostLinesOf (knownText);
-    byKey.reserve (most);
-    found.reserve (most);
+    // Sized once: a table or a list that grows moves all it holds each time.
+    // The table for the keys of the larger file, which the other's mostly
+    // share (one that has more grows once or twice); the list for a plug-in
+    // a line.
+    const auto fileListLines = cacheText::mostLinesOf (fileListText), knownLines = cacheText::mostLinesOf (knownText);
+    byKey.reserve (std::max (fileListLines, knownLines));
+    found.reserve (fileListLines + knownLines);
+    // Each line's key found and hashed as it comes, and its slot asked
+    // for, a few lines before the table is changed by it.
+    struct Line
+    {
+        const Found* plugin;
+        std::string_view key;
+        std::uint64_t hash;
+        Found row;
+    };
+    cacheText::HandedBehind<Line> behind;
+    const auto lineOf = [&byKey, &behind] (std::string_view key, Found row, auto&& hand)
+    {
+        const auto hash = byKey.hashOf (key);
+        byKey.prefetch (hash);
+        behind.push ({ nullptr, key, hash, row }, hand);
+    };
+    const auto place = [&] (Line&& l)
+    {
+        if (const auto [at, added] = byKey.tryEmplace (l.key, found.size(), l.hash); added)
+            found.push_back (l.row);
+        else
+            found[at] = l.row;
+    };
     Fields f;
     cacheText::forEachRawLine (fileListText, [&] (std::string_view raw)
                                {
-                                   const auto t = readTriple (cacheText::trimmed (raw), f);
-                                   if (! t)
-                                       return;
-                                   const Found plugin { t->path, lastComponent (t->path), {}, false, std::nullopt };
-                                   if (const auto [at, added] = byKey.tryEmplace (keyFor (t->path), found.size()); added)
-                                       found.push_back (plugin);
-                                   else
-                                       found[at] = plugin; });
+                                   if (const auto t = readTriple (cacheText::trimmed (raw), f))
+                                       lineOf (keyFor (t->path), { t->path, lastComponent (t->path), {}, false, std::nullopt }, place); });
+    behind.drain (place);
     if (stop.stop_requested())
         return;
+    const auto name = [&] (Line&& l)
+    {
+        if (auto* at = byKey.find (l.key, l.hash))
+        {
+            auto& p = found[*at];
+            if (! l.row.name.empty())
+                p.name = l.row.name;
+            p.vendor = l.row.vendor;
+            p.loaded = l.row.loaded;
+            return;
+        }
+        byKey.tryEmplace (l.key, found.size(), l.hash);
+        found.push_back (l.row);
+    };
     cacheText::forEachRawLine (knownText, [&] (std::string_view raw)
                                {
-                                   const auto r = readKnown (cacheText::trimmed (raw), f);
-                                   if (! r)
-                                       return;
-                                   const auto key = keyFor (r->path);
-                                   if (const auto* at = byKey.find (key))
-                                   {
-                                       auto& p = found[*at];
-                                       if (! r->name.empty())
-                                           p.name = r->name;
-                                       p.vendor = r->vendor;
-                                       p.loaded = r->loaded;
-                                       return;
-                                   }
-                                   byKey.tryEmplace (key, found.size());
-                                   found.push_back ({ r->path, r->name, r->vendor, false, r->loaded }); });
+                                   if (const auto r = readKnown (cacheText::trimmed (raw), f))
+                                       lineOf (keyFor (r->path), { r->path, r->name, r->vendor, false, r->loaded }, name); });
+    behind.drain (name);
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    if (const auto t = readTriple (cacheText::trimmed (raw), f))
                                        if (const auto* at = byKey.find (keyFor (t->path)))
                                            found[*at].blacklisted = true; });
+    size_t bytes = 0;
+    for (const auto& p : found)
+        bytes += p.vendor.size() + p.name.size() + p.key.size() + 3;
+    rows.reserve (found.size(), bytes);
     for (const auto& p : found)
         rows.add (PluginInfo::vst, p.vendor, p.name, p.key, {}, p.blacklisted, p.loaded);
 }
