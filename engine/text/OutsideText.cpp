@@ -31,12 +31,21 @@ public:
     /** The name's Identifier, or null when it would be one name too many. */
     const juce::Identifier* find (std::string_view utf8)
     {
-        if (const auto found = made.find (utf8); found != made.end())
-            return &found->second;
-        if ((int) made.size() >= maxOutsideNames.value)
-            return nullptr;
-        const juce::Identifier name (juce::String::fromUTF8 (utf8.data(), (int) utf8.size()));
-        return &made.emplace (std::string (utf8), name).first->second;
+        // A name met a moment ago (an object's keys, met again in the next
+        // object of a store of thousands) is found without its hash.
+        auto& hint = recent[(utf8.size() * 31 + (utf8.empty() ? 0 : static_cast<unsigned char> (utf8[0]))) % recent.size()];
+        if (hint.second != nullptr && hint.first == utf8)
+            return hint.second;
+        auto found = made.find (utf8);
+        if (found == made.end())
+        {
+            if ((int) made.size() >= maxOutsideNames.value)
+                return nullptr;
+            const juce::Identifier name (juce::String::fromUTF8 (utf8.data(), (int) utf8.size()));
+            found = made.emplace (std::string (utf8), name).first;
+        }
+        hint = { found->first, &found->second }; // the node's own key, which stays where it is
+        return &found->second;
     }
 
     static juce::String tooMany()
@@ -52,6 +61,7 @@ private:
     };
 
     std::unordered_map<std::string, juce::Identifier, Hash, std::equal_to<>> made;
+    std::array<std::pair<std::string_view, const juce::Identifier*>, 16> recent {};
 };
 
 //==============================================================================
@@ -1107,9 +1117,9 @@ std::optional<lang::Diagnostic> refusedJson (juce::CharPointer_UTF8 text)
 }
 
 template <typename T = juce::var, typename Parse>
-lang::Outcome<T> readJson (juce::CharPointer_UTF8 text, const std::function<bool()>& stop, Parse&& parse)
+lang::Outcome<T> readJson (juce::CharPointer_UTF8 text, const std::function<bool()>& stop, Parse&& parse, bool sequencesWhole = false)
 {
-    if (auto refused = refusedJson (text))
+    if (auto refused = sequencesWhole ? std::nullopt : refusedJson (text))
         return lang::Outcome<T>::failure (std::move (*refused));
     try
     {
@@ -1205,21 +1215,25 @@ OutsideJsonMemory outsideJsonMemoryOf (const juce::var& value)
     return memory;
 }
 
-lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String&, juce::var)>& visit)
+lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String&, juce::var)>& visit, bool sequencesWhole)
 {
-    return readJson<bool> (text, {}, [&] (JsonReader& reader)
-                           {
-                               reader.parseMembers (visit);
-                               return true; });
+    return readJson<bool> (
+        text, {}, [&] (JsonReader& reader)
+        {
+            reader.parseMembers (visit);
+            return true; },
+        sequencesWhole);
 }
 
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (std::string_view, const std::vector<std::string_view>*)>& visit)
+                                                const std::function<void (std::string_view, const std::vector<std::string_view>*)>& visit, bool sequencesWhole)
 {
-    return readJson<bool> (text, {}, [&] (JsonReader& reader)
-                           {
-                               reader.parseMemberFields (fields, visit);
-                               return true; });
+    return readJson<bool> (
+        text, {}, [&] (JsonReader& reader)
+        {
+            reader.parseMemberFields (fields, visit);
+            return true; },
+        sequencesWhole);
 }
 
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)

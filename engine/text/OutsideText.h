@@ -139,8 +139,12 @@ OutsideJsonMemory outsideJsonMemoryOf (const juce::var& value);
     reads them, within the same limits. A failure is one diagnostic as
     parseOutsideJson words it; the members before it have been handed on.
     The text may be held anywhere (a file's bytes, read where they lie):
-    well-formed or not, it is judged as its bytes are. */
-lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String& key, juce::var value)>& visit);
+    well-formed or not, it is judged as its bytes are. `sequencesWhole`: the
+    caller knows that every sequence of the text is whole (it was found
+    well-formed, or the kit's own decoding made it), so it is not walked
+    for a cut one before it is read. */
+lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String& key, juce::var value)>& visit,
+                                           bool sequencesWhole = false);
 
 /** As readOutsideJsonMembers, for a reader that needs of each member only
     a few keys of its object (a listing that shows the names a store holds):
@@ -153,7 +157,8 @@ lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const s
     counted as readOutsideJsonMembers reads it: the two take the same texts,
     and refuse the rest with the same diagnostic. */
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (std::string_view key, const std::vector<std::string_view>* fields)>& visit);
+                                                const std::function<void (std::string_view key, const std::vector<std::string_view>* fields)>& visit,
+                                                bool sequencesWhole = false);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */

@@ -156,7 +156,8 @@ namespace
         using Read = lang::Outcome<bool>;
         if (! storeFile.existsAsFile())
             return true;
-        // Its bytes read where they lie: a store is megabytes.
+        // Its bytes read where they lie: a store is megabytes. The text is
+        // well-formed or decoded by the tool, so its sequences are whole.
         const auto read = cacheText::readCacheFileText (storeFile);
         if (! read.ok())
             return read.failedAs<bool>();
@@ -179,7 +180,7 @@ namespace
 
 lang::Outcome<bool> RestorableStore::visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit)
 {
-    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMembers (text, visit); });
+    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMembers (text, visit, true); });
 }
 
 lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFile, const std::function<void (std::string_view key, const Names* names)>& visit)
@@ -194,7 +195,7 @@ lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFi
         const Names names { (*read)[1], (*read)[2] };
         visit (key, &names);
     };
-    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMemberFields (text, fields, take); });
+    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMemberFields (text, fields, take, true); });
 }
 
 lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)
