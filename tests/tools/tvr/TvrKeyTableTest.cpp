@@ -29,9 +29,7 @@ TEST (TvrKeyTable, AnswersAsAMapOfTheSameKeysWhetherSizedOrGrown)
     {
         SCOPED_TRACE ("reserved " + std::to_string (reserved));
         tvr::cacheText::KeyTable<int> table;
-        tvr::cacheText::KeySet set;
         table.reserve (reserved);
-        set.reserve (reserved);
         std::unordered_map<std::string, int> oracle;
         for (size_t i = 0; i < texts.size(); ++i)
         {
@@ -40,21 +38,17 @@ TEST (TvrKeyTable, AnswersAsAMapOfTheSameKeysWhetherSizedOrGrown)
             const auto [expected, oracleAdded] = oracle.try_emplace (texts[i], (int) i);
             ASSERT_EQ (added, oracleAdded) << texts[i];
             ASSERT_EQ (value, expected->second) << "a key kept its first value";
-            ASSERT_EQ (set.insert (key), oracleAdded);
         }
         EXPECT_EQ (table.size(), oracle.size());
-        EXPECT_EQ (set.size(), oracle.size());
         for (const auto& [key, value] : oracle)
         {
             const auto* found = table.find (key);
             ASSERT_NE (found, nullptr) << key;
             EXPECT_EQ (*found, value);
-            EXPECT_TRUE (set.contains (key));
         }
         for (const auto& absent : std::vector<std::string> { "b", "abcd", std::string (299, 'x'), "/Library/Audio/Plug-Ins/VST/Unit 2500.vst" })
         {
             EXPECT_EQ (table.find (absent), nullptr) << absent;
-            EXPECT_FALSE (set.contains (absent)) << absent;
         }
     }
 }

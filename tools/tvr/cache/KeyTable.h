@@ -253,22 +253,4 @@ private:
     char* at = nullptr;
     size_t left = 0, held = 0;
 };
-
-/** The keys alone. */
-class KeySet
-{
-public:
-    void reserve (size_t keys) { table.reserve (keys); }
-    size_t size() const noexcept { return table.size(); }
-    bool contains (std::string_view key) const noexcept { return table.contains (key); }
-
-    /** Whether the key was not there yet. Its bytes must outlive the set. */
-    bool insert (std::string_view key) { return table.tryEmplace (key, {}).second; }
-
-private:
-    struct Nothing
-    {
-    };
-    KeyTable<Nothing> table;
-};
 } // namespace tvr::cacheText
