@@ -152,7 +152,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     PluginRows rows;
     AuListResult result;
     result.notices = listAuRows (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads, stop, rows);
-    result.plugins = rows.take (rows.sorted (PluginRows::Order::au));
+    result.plugins = rows.take (PluginRows::Order::au);
     return result;
 }
 

@@ -208,6 +208,9 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
         if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
             listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
+        // Room for both formats' texts, so that the AU units' do not move
+        // the VST plug-ins' (a unit's are its filter line's, or twice that).
+        rows.reserve (0, reads.bytes (vst.fileList).size() + reads.bytes (vst.known).size() + 2 * (reads.bytes (au.filter).size() + reads.bytes (au.known).size()));
         VstCacheSvc::listRows (vst, reads, stop, rows);
         // The VST caches' bytes go before the AU caches, the store and the
         // backups are read: the listing never holds all of them at once.
@@ -218,7 +221,7 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
     if (stop.stop_requested())
         return listing;
     listing.notices.addArray (auNotices);
-    listing.plugins = rows.take (rows.sorted (PluginRows::Order::both));
+    rows.take (rows.sorted (PluginRows::Order::both), listing.plugins);
     return listing;
 }
 

@@ -24,23 +24,55 @@ namespace
     }
 } // namespace
 
+void PluginRows::moveTexts (size_t size)
+{
+    auto* moved = size > 0 ? new char[size] : nullptr;
+    if (used > 0 && moved != nullptr)
+        std::memcpy (moved, texts, used);
+    delete[] texts;
+    texts = moved;
+    capacity = size;
+}
+
+char* PluginRows::extend (size_t bytes)
+{
+    // Half as large again as asked, when the block must move.
+    if (used + bytes > capacity)
+        moveTexts (std::max (used + bytes, capacity + capacity / 2));
+    auto* at = texts + used;
+    used += bytes;
+    return at;
+}
+
 void PluginRows::reserve (size_t moreRows, size_t moreBytes)
 {
     rows.reserve (rows.size() + moreRows);
-    texts.reserve (texts.size() + moreBytes);
+    // With room for the word a sort reads past the last text.
+    if (used + moreBytes + 8 > capacity)
+        moveTexts (used + moreBytes + 8);
 }
 
 void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded)
 {
-    const auto at = texts.size();
-    texts.append (vendor).append (1, ' ').append (name).append (1, ' ').append (key).append (1, '\0');
+    const auto at = used;
+    auto* p = extend (vendor.size() + name.size() + key.size() + 3);
+    const auto put = [&p] (std::string_view piece, char after)
+    {
+        std::memcpy (p, piece.data(), piece.size());
+        p += piece.size();
+        *p++ = after;
+    };
+    put (vendor, ' ');
+    put (name, ' ');
+    put (key, '\0');
     // A text past ASCII is lowered here, as a sort would lower it, once.
-    const auto ascii = isAscii (std::string_view (texts).substr (at));
+    const auto ascii = isAscii ({ texts + at, used - at });
     if (! ascii)
     {
         SortText lowered;
         lowered.add ({ vendor, " ", name, " ", key });
-        texts.append (lowered.at (lowered.take())).append (1, '\0');
+        const auto text = lowered.at (lowered.take());
+        std::memcpy (extend (text.size() + 1), text.data(), text.size() + 1);
     }
     rows.push_back ({ (std::uint32_t) at, (std::uint32_t) vendor.size(), (std::uint32_t) name.size(), (std::uint32_t) key.size(), (std::uint8_t) format, blacklisted,
                       (std::int8_t) (loaded ? (*loaded ? 1 : 0) : -1), ! ascii, path });
@@ -96,7 +128,7 @@ std::vector<std::uint32_t> PluginRows::sorted (Order order)
     }
     // Both formats: each one's rows by their texts where they lie, VST (the
     // first of the two) before AU. Room for a word read past the last one.
-    texts.append (8, '\0');
+    std::memset (extend (8), 0, 8);
     std::vector<std::uint32_t> indices;
     indices.reserve (rows.size());
     for (const auto format : { PluginInfo::vst, PluginInfo::au })
@@ -108,17 +140,16 @@ std::vector<std::uint32_t> PluginRows::sorted (Order order)
                 ofFormat.push_back (i);
                 starts.push_back (sortTextAt (rows[i]));
             }
-        for (const auto i : sortedIndices (texts.data(), starts, [&] (int a, int b) { return tieLess ((int) ofFormat[(size_t) a], (int) ofFormat[(size_t) b]); }))
+        for (const auto i : sortedIndices (texts, starts, [&] (int a, int b) { return tieLess ((int) ofFormat[(size_t) a], (int) ofFormat[(size_t) b]); }))
             indices.push_back (ofFormat[i]);
     }
-    texts.resize (texts.size() - 8);
+    used -= 8;
     return indices;
 }
 
-juce::Array<PluginInfo> PluginRows::take (const std::vector<std::uint32_t>& order) const
+void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<PluginInfo>& plugins) const
 {
-    juce::Array<PluginInfo> plugins;
-    plugins.ensureStorageAllocated ((int) order.size());
+    plugins.ensureStorageAllocated (plugins.size() + (int) order.size());
     // One string for each vendor: a sorted list meets each vendor's
     // plug-ins together, so the last one's is nearly always the one.
     cacheText::SharedTexts vendors;
@@ -132,7 +163,7 @@ juce::Array<PluginInfo> PluginRows::take (const std::vector<std::uint32_t>& orde
         if (k + rowsAhead < order.size())
             __builtin_prefetch (&rows[order[k + rowsAhead]]);
         if (k + textsAhead < order.size())
-            __builtin_prefetch (texts.data() + rows[order[k + textsAhead]].at);
+            __builtin_prefetch (texts + rows[order[k + textsAhead]].at);
         const auto& r = rows[order[k]];
         const auto v = vendor (r), n = name (r), kText = key (r);
         if (v != lastVendor)
@@ -152,6 +183,5 @@ juce::Array<PluginInfo> PluginRows::take (const std::vector<std::uint32_t>& orde
             p.loaded = r.loaded == 1;
         plugins.add (std::move (p));
     }
-    return plugins;
 }
 } // namespace tvr

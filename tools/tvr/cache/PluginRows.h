@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +19,17 @@ namespace tvr
 class PluginRows
 {
 public:
+    PluginRows() = default;
+    PluginRows (const PluginRows&) = delete;
+    PluginRows& operator= (const PluginRows&) = delete;
+    ~PluginRows() { moveTexts (0); }
+
     /** Adds a plug-in: its texts' UTF-8 (copied), the bundle of an AU unit
         (a VST plug-in's path is its key), and what else it shows. */
     void add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded);
 
     size_t size() const noexcept { return rows.size(); }
+
 
     /** Room for that many more rows and bytes of their texts, added without
         the lists moving. */
@@ -47,8 +52,17 @@ public:
     /** The rows' indices in that order. */
     std::vector<std::uint32_t> sorted (Order order);
 
-    /** The plug-ins of the rows at those indices, in that order. */
-    juce::Array<PluginInfo> take (const std::vector<std::uint32_t>& order) const;
+    /** Adds the plug-ins of the rows at those indices, in that order, to
+        the list. */
+    void take (const std::vector<std::uint32_t>& order, juce::Array<PluginInfo>& into) const;
+
+    /** The plug-ins of the rows in that order. */
+    juce::Array<PluginInfo> take (Order order)
+    {
+        juce::Array<PluginInfo> plugins;
+        take (sorted (order), plugins);
+        return plugins;
+    }
 
 private:
     // A row's texts lie in `texts` from `at`: its vendor, a blank, its name,
@@ -65,9 +79,9 @@ private:
         juce::String path; // an AU unit's bundle
     };
 
-    std::string_view vendor (const Row& r) const noexcept { return { texts.data() + r.at, r.vendorBytes }; }
-    std::string_view name (const Row& r) const noexcept { return { texts.data() + r.at + r.vendorBytes + 1, r.nameBytes }; }
-    std::string_view key (const Row& r) const noexcept { return { texts.data() + r.at + r.vendorBytes + r.nameBytes + 2, r.keyBytes }; }
+    std::string_view vendor (const Row& r) const noexcept { return { texts + r.at, r.vendorBytes }; }
+    std::string_view name (const Row& r) const noexcept { return { texts + r.at + r.vendorBytes + 1, r.nameBytes }; }
+    std::string_view key (const Row& r) const noexcept { return { texts + r.at + r.vendorBytes + r.nameBytes + 2, r.keyBytes }; }
 
     /** Where the row's text, lowered, starts. */
     std::uint32_t sortTextAt (const Row& r) const noexcept { return r.lowered ? r.at + r.vendorBytes + r.nameBytes + r.keyBytes + 3 : r.at; }
@@ -79,7 +93,14 @@ private:
     /** The key a row's filter matches. */
     juce::String filterKeyOf (const Row& r) const;
 
-    std::string texts;
+    /** Room for that many more bytes at the texts' end, which then count. */
+    char* extend (size_t bytes);
+
+    /** The texts moved to a block of that size. */
+    void moveTexts (size_t size);
+
+    char* texts = nullptr; // written, never cleared first
+    size_t used = 0, capacity = 0;
     std::vector<Row> rows;
 };
 } // namespace tvr

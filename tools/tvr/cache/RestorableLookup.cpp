@@ -60,6 +60,9 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
             size_t row;
         };
         cacheText::HandedBehind<Member> behind;
+        // Room for members of 64 bytes (the tool's are several times that),
+        // so that the list seldom moves as it grows.
+        s.names.reserve ((size_t) std::max<juce::int64> (s.file.getSize(), 0) / 64 + 16);
         const auto take = [&s] (Member&& m)
         {
             if (const auto [at, added] = s.byKey.tryEmplace (m.key, m.row, m.hash); ! added)
@@ -77,7 +80,10 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
         behind.drain (take);
         // An unreadable store answers nothing, as an empty one does.
         if (! visited.ok())
-            s = Store { s.file, true, {}, {}, {} };
+        {
+            s.names.clear();
+            s.byKey = {};
+        }
         return s;
     }
     std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;

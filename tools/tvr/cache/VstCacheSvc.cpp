@@ -200,7 +200,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     PluginRows rows;
     listRows (paths, reads, stop, rows);
     VstListResult result;
-    result.plugins = rows.take (rows.sorted (PluginRows::Order::vst));
+    result.plugins = rows.take (PluginRows::Order::vst);
     return result;
 }
 
@@ -246,7 +246,6 @@ void VstCacheSvc::listRows (const VstCachePaths& paths, cacheText::CacheReads& r
     // for, a few lines before the table is changed by it.
     struct Line
     {
-        const Found* plugin;
         std::string_view key;
         std::uint64_t hash;
         Found row;
@@ -256,7 +255,7 @@ void VstCacheSvc::listRows (const VstCachePaths& paths, cacheText::CacheReads& r
     {
         const auto hash = byKey.hashOf (key);
         byKey.prefetch (hash);
-        behind.push ({ nullptr, key, hash, row }, hand);
+        behind.push ({ key, hash, row }, hand);
     };
     const auto place = [&] (Line&& l)
     {
