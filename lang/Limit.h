@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace lang
@@ -58,13 +59,23 @@ public:
     template <typename Overflow>
     DepthGuard (int& depthToCount, const Limit<int>& limit, const char* what, Overflow&& overflow) : depth (depthToCount)
     {
-        if (depth >= limit.value)
+        if (const auto message = refusal (depth, limit, what))
         {
-            const auto message = tooDeep (what, limit);
-            overflow (message);
-            throw std::length_error (message.toStdString());
+            overflow (*message);
+            throw std::length_error (message->toStdString());
         }
         ++depth;
+    }
+
+    /** The same rule without holding or throwing, for a walk that goes on
+        past a branch too deep (and keeps the text as a note) or answers a
+        bool: tooDeep()'s text when `depth` levels are already held and one
+        more would pass `limit`, else nothing. */
+    static std::optional<juce::String> refusal (int depth, const Limit<int>& limit, const char* what)
+    {
+        if (depth >= limit.value)
+            return tooDeep (what, limit);
+        return std::nullopt;
     }
 
     ~DepthGuard() { --depth; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 struct Overflow
@@ -54,5 +56,38 @@ TEST (DepthGuard, AReportThatReturnsStillEndsTheDescent)
     }
     EXPECT_TRUE (reported);
     EXPECT_EQ (depth, 0);
+}
+TEST (DepthGuard, TheFormThatDoesNotThrowRefusesWhereTheGuardDoes)
+{
+    // One table for both forms: a walk that goes on past a deep branch must
+    // refuse the same level a parser's guard refuses, with the same text.
+    const lang::Limit<int> maxPageTreeDepth { "maxPageTreeDepth", 64 };
+    struct Case
+    {
+        int depth;
+        bool refused;
+    };
+    for (const auto& c : { Case { 0, false }, Case { 63, false }, Case { 64, true }, Case { 65, true } })
+    {
+        SCOPED_TRACE (c.depth);
+        const auto refusal = lang::DepthGuard::refusal (c.depth, maxPageTreeDepth, "page tree nested");
+        ASSERT_EQ (refusal.has_value(), c.refused);
+        if (refusal)
+            EXPECT_EQ (*refusal, "page tree nested deeper than 64 levels (limit maxPageTreeDepth)");
+
+        int depth = c.depth;
+        std::optional<juce::String> thrown;
+        try
+        {
+            const lang::DepthGuard guard (depth, maxPageTreeDepth, "page tree nested", [] (const juce::String& message) { throw Overflow { message }; });
+            EXPECT_EQ (depth, c.depth + 1);
+        }
+        catch (const Overflow& e)
+        {
+            thrown = e.message;
+        }
+        EXPECT_EQ (thrown, refusal);
+        EXPECT_EQ (depth, c.depth);
+    }
 }
 } // namespace
