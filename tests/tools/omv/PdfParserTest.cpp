@@ -1,4 +1,5 @@
 #include "tools/omv/pdf/PdfParser.h"
+#include "tools/omv/pdf/PdfLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ std::string readOne (const std::string& text)
         return std::string ("error: ") + e.what();
     }
 }
+
+// The levels the parser reads, the outermost value's counted as 0, and one more.
+constexpr int deepest = limits::maxValueNesting;
+constexpr int pastDeepest = limits::maxValueNesting + 1;
 
 std::string nested (int levels, const char* inner)
 {
@@ -68,8 +73,8 @@ TEST (PdfParser, ReadsAndSerializesValues)
         { "1234567890123456789", "error: unexpected token '1234567890123456789'" },
         { "1.5.2", "error: unexpected token '1.5.2'" },
         { "obj", "error: unexpected token 'obj'" },
-        { nested (64, "1"), nested (64, "1") },
-        { nested (65, "1"), "error: objects nested too deeply" },
+        { nested (deepest, "1"), nested (deepest, "1") },
+        { nested (pastDeepest, "1"), "error: objects nested deeper than 64 levels (limit maxValueNesting)" },
     };
     for (const auto& c : cases)
     {
@@ -242,11 +247,11 @@ TEST (PdfParser, SkippingFailsWhereReadingFails)
         PdfParser::Fault fault;
     };
     const Case cases[] = {
-        { nested (64, "1"), PdfParser::Fault::none },
-        { nested (65, "1"), PdfParser::Fault::nestedTooDeeply },
-        { nested (65, ""), PdfParser::Fault::none }, // the innermost array empty: no value at level 65
-        { nested (64, "<<>>"), PdfParser::Fault::none },
-        { nested (64, "<</A 1>>"), PdfParser::Fault::nestedTooDeeply },
+        { nested (deepest, "1"), PdfParser::Fault::none },
+        { nested (pastDeepest, "1"), PdfParser::Fault::nestedTooDeeply },
+        { nested (pastDeepest, ""), PdfParser::Fault::none }, // the innermost array empty: no value at level 65
+        { nested (deepest, "<<>>"), PdfParser::Fault::none },
+        { nested (deepest, "<</A 1>>"), PdfParser::Fault::nestedTooDeeply },
         { "(" + std::string (40000, 'x') + "\n", PdfParser::Fault::openLiteralString },
         { "(" + std::string (40000, 'x'), PdfParser::Fault::none }, // open, but no line past the bound: runs to the end
         { "<</A>>", PdfParser::Fault::unexpectedCharacter },
@@ -270,14 +275,14 @@ TEST (PdfParser, SkippingFailsWhereReadingFails)
 // same parser may nest as deeply as the first one might have.
 TEST (PdfParser, AValueTooDeepHoldsNoLevelAfterIt)
 {
-    const auto deepest = nested (64, "1");
-    const auto text = nested (65, "1") + " " + deepest;
-    const auto second = text.size() - deepest.size();
+    const auto deepestValue = nested (deepest, "1");
+    const auto text = nested (pastDeepest, "1") + " " + deepestValue;
+    const auto second = text.size() - deepestValue.size();
 
     auto reading = over (text);
     EXPECT_THROW (reading.readValue(), PdfError);
     reading.pos = second;
-    EXPECT_EQ (reading.readValue().serialize(), deepest);
+    EXPECT_EQ (reading.readValue().serialize(), deepestValue);
 
     auto skipping = over (text);
     PdfParser::Skipped skipped;

@@ -124,7 +124,7 @@ namespace
     template <typename Element>
     std::vector<Element>& pendingAt (int depth)
     {
-        thread_local std::vector<std::vector<Element>> levels (static_cast<size_t> (limits::maxValueNesting) + 2);
+        thread_local std::vector<std::vector<Element>> levels (static_cast<size_t> (limits::maxValueNesting) + 1);
         auto& pending = levels[static_cast<size_t> (depth)];
         pending.clear();
         return pending;
@@ -148,20 +148,15 @@ namespace
     struct NestedTooDeeply
     {
     };
-
-    // The guard counts the values open around the one it is asked to hold;
-    // the outermost value is level 0, so the deepest that still reads, at
-    // level maxValueNesting, has maxValueNesting values open around it.
-    constexpr lang::Limit<int> openValuesAtMost { limits::maxValueNesting.name, limits::maxValueNesting + 1 };
 } // namespace
 
 lang::DepthGuard PdfParser::level (bool skipping)
 {
-    return lang::DepthGuard (depth, openValuesAtMost, "objects nested", [skipping] (const juce::String&)
+    return lang::DepthGuard (depth, limits::maxValueNesting, "objects nested", [skipping] (const juce::String& message)
                              {
                                  if (skipping)
                                      throw NestedTooDeeply {};
-                                 throw PdfError ("objects nested too deeply");
+                                 throw PdfError (message.toStdString());
                              });
 }
 

@@ -48,7 +48,7 @@ struct PdfParser
                  | number unsigned "R" | "true" | "false" | "null"
         Reads one complete value, its arrays and dictionaries nested no
         deeper than limits::maxValueNesting; throws PdfError (deeper:
-        "objects nested too deeply"). */
+        "objects nested deeper than 64 levels (limit maxValueNesting)"). */
     PdfValue readValue();
 
     /** Why a value does not read; none when it does. */
@@ -95,8 +95,10 @@ struct PdfParser
 
 private:
     /** The values open around the one being read or passed over, each held
-        by a lang::DepthGuard; 0 between values. */
-    int depth = 0;
+        by a lang::DepthGuard, the outermost not counted (it is level 0 of
+        limits::maxValueNesting): -1 between values, so the guard refuses
+        just the value nested one past the limit. */
+    int depth = -1;
 
     /** Holds the level of one value for as long as it lives: past the
         nesting bound it throws PdfError, or, when `skipping`, the error
