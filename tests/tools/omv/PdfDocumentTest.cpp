@@ -292,6 +292,68 @@ TEST (PdfDocument, PageTreeCyclesRepeatsAndDepth)
     const auto deepDoc = load (deep.bytes);
     ASSERT_NE (deepDoc, nullptr);
     EXPECT_EQ (deepDoc->getPages().size(), 64u); // the page of level L stands at level L + 1
+    EXPECT_EQ (deepDoc->getPageTreeLeftOut(), juce::StringArray ("page tree nested deeper than 64 levels (limit maxPageTreeDepth)"));
+}
+
+// A page at the deepest level the walk takes is found; one level deeper it
+// is left out, and the document says which limit left it. (A page at the
+// root keeps a document of no other page readable.)
+TEST (PdfDocument, PageTreeDepthAtItsBoundAndOnePast)
+{
+    for (const int pageLevel : { limits::maxPageTreeDepth.value, limits::maxPageTreeDepth + 1 })
+    {
+        SCOPED_TRACE (pageLevel);
+        TestPdf pdf;
+        pdf.object (1, "<</Type /Catalog /Pages 100 0 R>>");
+        pdf.object (2, "<</Type /Page>>");
+        pdf.object (100, "<</Type /Pages /Kids [2 0 R 101 0 R]>>");
+        for (int level = 1; level < pageLevel; ++level)
+            pdf.object (100 + level, "<</Type /Pages /Kids [" + std::to_string (101 + level) + " 0 R]>>");
+        pdf.object (100 + pageLevel, "<</Type /Page>>");
+        pdf.finish();
+        const auto doc = load (pdf.bytes);
+        ASSERT_NE (doc, nullptr);
+        const bool walked = pageLevel <= limits::maxPageTreeDepth;
+        EXPECT_EQ (doc->getPages().size(), walked ? 2u : 1u);
+        EXPECT_EQ (doc->getPageTreeLeftOut(),
+                   walked ? juce::StringArray() : juce::StringArray ("page tree nested deeper than 64 levels (limit maxPageTreeDepth)"));
+    }
+}
+
+// The walk visits maxPageTreeNodes entries of Kids arrays and stops at the
+// next: a thousand nodes share one array, so the tree is small and its walk
+// long; numbers in the root's Kids make up the count exactly.
+TEST (PdfDocument, PageTreeEntriesAtTheirBoundAndOnePast)
+{
+    constexpr int nodes = 1000, shared = 1000;
+    for (const int past : { 0, 1 })
+    {
+        SCOPED_TRACE (past);
+        const int filler = limits::maxPageTreeNodes - 2 - nodes - nodes * shared + past;
+        TestPdf pdf;
+        pdf.object (1, "<</Type /Catalog /Pages 2 0 R>>");
+        std::string kids = "3 0 R ";
+        for (int n = 0; n < nodes; ++n)
+        {
+            pdf.object (10 + n, "<</Type /Pages /Kids 5 0 R>>");
+            kids += std::to_string (10 + n) + " 0 R ";
+        }
+        for (int i = 0; i < filler; ++i)
+            kids += "0 ";
+        pdf.object (2, "<</Type /Pages /Kids [" + kids + "4 0 R]>>"); // a page first and one last of all
+        pdf.object (3, "<</Type /Page>>");
+        pdf.object (4, "<</Type /Page>>");
+        std::string numbers;
+        for (int i = 0; i < shared; ++i)
+            numbers += "0 ";
+        pdf.object (5, "[" + numbers + "]");
+        pdf.finish();
+        const auto doc = load (pdf.bytes);
+        ASSERT_NE (doc, nullptr);
+        EXPECT_EQ (doc->getPages().size(), past == 0 ? 2u : 1u);
+        EXPECT_EQ (doc->getPageTreeLeftOut(),
+                   past == 0 ? juce::StringArray() : juce::StringArray ("more than 1048576 entries of Kids arrays (limit maxPageTreeNodes)"));
+    }
 }
 
 TEST (PdfDocument, ResolvesReferenceChainsUpToEight)

@@ -1134,11 +1134,9 @@ const PdfValue* PdfDocument::nodeDictionary (const PdfValue& node, const PdfValu
     return node.kind == PdfValue::Dict ? &node : nullptr;
 }
 
+// `depth` counts the levels below the root, each node of which is walked.
 void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder)
 {
-    if (depth > limits::maxPageTreeDepth)
-        return;
-
     const auto* dict = nodeDictionary (node, inheritedResources);
     if (dict == nullptr)
         return;
@@ -1172,12 +1170,28 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
     if (list.kind != PdfValue::Array)
         return;
     const auto kidsHolder = holderOf (*kids, holderOf (node, holder));
+    // Kids one level past the bound are left out, each still counted as an
+    // entry visited; the walk goes on with the branches beside them.
+    const auto tooDeep = lang::DepthGuard::refusal (depth, limits::maxPageTreeDepth, "page tree nested");
     for (const auto& kid : list.items)
     {
         if (++walk.entries > limits::maxPageTreeNodes)
+        {
+            if (walk.entries == limits::maxPageTreeNodes + 1) // said once, not again by each node the walk returns through
+                leavePageTreeOut (limits::maxPageTreeNodes.errorText ("more than " + juce::String (limits::maxPageTreeNodes.value) + " entries of Kids arrays"));
             return;
-        walkPageTree (kid, inheritedResources, walk, depth + 1, kidsHolder);
+        }
+        if (tooDeep)
+            leavePageTreeOut (*tooDeep);
+        else
+            walkPageTree (kid, inheritedResources, walk, depth + 1, kidsHolder);
     }
+}
+
+void PdfDocument::leavePageTreeOut (const juce::String& why)
+{
+    if (! pageTreeLeftOut.contains (why))
+        pageTreeLeftOut.add (why);
 }
 
 const PdfValue* PageDictionary::get() const

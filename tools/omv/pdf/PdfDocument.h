@@ -217,6 +217,12 @@ public:
     const std::vector<PdfPage>& getPages() const { return pages; }
     /** The pages of getPages() that could not be read, in page order. */
     const std::vector<UnreadablePage>& getUnreadablePages() const { return unreadablePages; }
+    /** Why the walk of the page tree left parts of it out, each reason once,
+        naming its limit: Kids nested past limits::maxPageTreeDepth ("page
+        tree nested deeper than 64 levels (limit maxPageTreeDepth)"), or
+        entries past limits::maxPageTreeNodes, where the walk stops; empty
+        when the whole tree was walked. getPages() holds the pages found. */
+    const juce::StringArray& getPageTreeLeftOut() const { return pageTreeLeftOut; }
 
     /** The bytes that the load's reads of objects, trailers and
         cross-reference sections passed over, a read that covers bytes
@@ -315,6 +321,8 @@ private:
     void buildPages();
     struct PageWalk;
     void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder);
+    /** Keeps why the walk left part of the tree out, once for each reason. */
+    void leavePageTreeOut (const juce::String& why);
     /** The dictionary of a tree node to walk on: none for a node that is
         no dictionary, or a reference to a page, which it lists. */
     const PdfValue* nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources);
@@ -355,6 +363,7 @@ private:
     std::vector<std::int32_t> denseIndex; // number to index in `objects` (-1: none), when the numbers are dense enough
     std::vector<PdfPage> pages;
     std::vector<UnreadablePage> unreadablePages;
+    juce::StringArray pageTreeLeftOut;
     mutable std::vector<size_t> endstreams; // every "endstream" keyword, in file order
     mutable std::once_flag endstreamsScanned;
     mutable std::vector<size_t> trailerOffsets; // every "trailer" keyword, in file order
