@@ -137,6 +137,26 @@ TEST (ContentStream, DeepNestingIsBounded)
     ASSERT_EQ (ops.size(), 1u);
     ASSERT_EQ (ops[0].operands.size(), 1u);
     EXPECT_EQ (ops[0].operands[0].kind, Token::Array);
+
+    // One level past: the innermost mark is kept as it stands, so is the
+    // closer it leaves over, and the stream reads on to its operator.
+    const std::string pastLimit = std::string (maxCompositeNesting + 1, '[') + std::string (maxCompositeNesting + 1, ']') + " d";
+    const auto past = parseContent (pastLimit);
+    ASSERT_EQ (past.size(), 1u);
+    EXPECT_EQ (past[0].op, "d");
+    ASSERT_EQ (past[0].operands.size(), 2u);
+    const Token* innermost = &past[0].operands[0];
+    for (int level = 1; level < maxCompositeNesting; ++level)
+    {
+        ASSERT_EQ (innermost->kind, Token::Array);
+        ASSERT_EQ (innermost->items.size(), 1u);
+        innermost = &innermost->items[0];
+    }
+    ASSERT_EQ (innermost->items.size(), 1u);
+    EXPECT_EQ (innermost->items[0].kind, Token::Raw);
+    EXPECT_EQ (innermost->items[0].text, "[");
+    EXPECT_EQ (past[0].operands[1].kind, Token::Raw);
+    EXPECT_EQ (past[0].operands[1].text, "]");
 }
 
 TEST (ContentStream, TokenBuilders)

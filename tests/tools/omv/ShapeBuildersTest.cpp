@@ -126,6 +126,12 @@ TEST (ShapeBuilders, CurvedStrokeOutline)
     ASSERT_EQ (out.size(), 1u);
     EXPECT_DOUBLE_EQ (out[0].x, 10);
 
+    // No tolerance is ever met: every piece is split down to the floor of
+    // maxCubicSplitDepth, and no further.
+    std::vector<Point> floor;
+    flattenCubic ({ { 0, 0 }, { 0, 1000 }, { 1000, 1000 }, { 1000, 0 } }, floor, -1.0);
+    EXPECT_EQ (floor.size(), size_t (1) << (maxCubicSplitDepth + 1));
+
     // A U-turn sharper than 120 degrees is bevelled: two offset points on
     // each side of the turn rather than one far-off mitre.
     std::vector<Point> uTurn;

@@ -207,8 +207,10 @@ namespace
                 closed = true;
                 break;
             }
+            // An opening mark past the bound is kept as it stands, a Raw
+            // operand, so the stream is read on and nothing of it is lost.
             Token item;
-            if (isOpening (t) && depth < maxCompositeNesting)
+            if (isOpening (t) && ! lang::DepthGuard::refusal (depth, maxCompositeNesting, "composites nested"))
                 item = readComposite (lexer, t, depth + 1);
             else
                 lexer.fill (t, item);

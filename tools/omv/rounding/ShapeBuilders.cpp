@@ -294,7 +294,7 @@ std::optional<OpList> bulgedStrokeOps (Point a, Point b, double width, const std
 
 void flattenCubic (const Cubic& c, std::vector<Point>& out, double tolerance, int depth)
 {
-    if (depth <= 12)
+    if (depth <= maxCubicSplitDepth)
     {
         const auto chord = c.p3 - c.p0;
         const double D = std::max (dot (chord, chord), 1e-12);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/Limit.h"
 #include "tools/omv/rounding/RoundingRecords.h"
 
 #include <optional>
@@ -80,7 +81,13 @@ std::optional<OpList> bulgedStrokeOps (Point a, Point b, double width, const std
     rounded. */
 std::optional<OpList> roundedCubicStrokeOps (const std::vector<Cubic>& cubics, double width, double radius);
 
+/** Halvings deep that a piece of a cubic may still be split at: a floor of
+    precision, not a refusal. A piece at this depth that strays past the
+    tolerance is split once more and its halves kept as they are, so a cubic
+    gives at most 2^13 pieces. */
+constexpr lang::Limit<int> maxCubicSplitDepth { "maxCubicSplitDepth", 12 };
+
 /** Appends points approximating the cubic, each piece within the tolerance
-    of its chord, at most 2^13 pieces. */
+    of its chord, at most 2^(maxCubicSplitDepth + 1) pieces. */
 void flattenCubic (const Cubic& cubic, std::vector<Point>& out, double tolerance = 0.05, int depth = 0);
 } // namespace omv::rounding
