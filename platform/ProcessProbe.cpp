@@ -20,7 +20,7 @@ constexpr lang::Limit<size_t> maxProcessStatBytes { "maxProcessStatBytes", 4096 
 
 // Bytes of a process's command line read; past them it is cut, since what an
 // asker looks for sits near its start.
-constexpr lang::Limit<size_t> maxCommandLineBytes { "maxCommandLineBytes", 64 * 1024 };
+constexpr lang::Limit<size_t> maxProcessCommandLineBytes { "maxProcessCommandLineBytes", 64 * 1024 };
 
 // The file's bytes, at most `limit` of them.
 juce::MemoryBlock readSmallFile (const juce::String& path, const lang::Limit<size_t>& limit)
@@ -61,7 +61,7 @@ bool readStat (const juce::String& pidFolder, RunningProcess& process)
 // its limit is cut there: what an asker looks for sits near its start.
 void readCommandLine (const juce::String& pidFolder, RunningProcess& process)
 {
-    auto block = readSmallFile (pidFolder + "/cmdline", maxCommandLineBytes);
+    auto block = readSmallFile (pidFolder + "/cmdline", maxProcessCommandLineBytes);
     process.program = firstText (block).fromLastOccurrenceOf ("/", false, false);
     auto* bytes = static_cast<char*> (block.getData());
     std::replace (bytes, bytes + block.getSize(), '\0', ' ');

@@ -131,15 +131,16 @@ namespace
     // distinct names of elements and attributes together.
     std::optional<juce::String> refusedAsXml (const juce::ValueTree& root)
     {
-        std::vector<std::pair<juce::ValueTree, int>> open { { root, 1 } };
+        // Each element with the levels open around it, as the guard counts.
+        std::vector<std::pair<juce::ValueTree, int>> open { { root, 0 } };
         std::unordered_set<const void*> names;
         int elements = 0;
         while (! open.empty())
         {
             const auto [tree, depth] = open.back();
             open.pop_back();
-            if (depth > maxOutsideNesting.value)
-                return lang::tooDeep ("nesting", maxOutsideNesting);
+            if (auto refused = lang::DepthGuard::refusal (depth, maxOutsideNesting, "nesting"))
+                return refused;
             if (++elements > maxOutsideElements.value)
                 return maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements");
             if (tree.getNumProperties() > maxOutsideAttributes.value)

@@ -239,8 +239,8 @@ private:
 
         void add()
         {
-            if (parser.depth >= parser.limits.maxParseDepth.value)
-                parser.failAt (parser.cur(), lang::tooDeep ("nesting", parser.limits.maxParseDepth));
+            if (const auto refused = lang::DepthGuard::refusal (parser.depth, parser.limits.maxParseDepth, "nesting"))
+                parser.failAt (parser.cur(), *refused);
             ++parser.depth;
             ++levels;
         }
