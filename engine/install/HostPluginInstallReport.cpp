@@ -1,7 +1,6 @@
 #include "engine/install/HostPluginInstallReport.h"
 
 #include "engine/text/TextUtils.h"
-#include "platform/Clock.h"
 
 #include <map>
 
@@ -69,7 +68,7 @@ juce::String HostPluginInstallReport::hostLabel (Host host)
     return "Unknown";
 }
 
-void HostPluginInstallReport::beginSession (const KitPaths& paths)
+void HostPluginInstallReport::beginSession (const KitPaths& paths, const platform::Clock& clock)
 {
     auto& s = session();
     s.paths = paths;
@@ -77,7 +76,7 @@ void HostPluginInstallReport::beginSession (const KitPaths& paths)
     s.notes.clear();
     s.failures = 0;
     s.open = true;
-    s.start = juce::Time (platform::systemClock()->wallClockMs());
+    s.start = juce::Time (clock.wallClockMs());
 }
 
 void HostPluginInstallReport::recordOk (const juce::String& code, const juce::String& name, Host host, const juce::File& file)

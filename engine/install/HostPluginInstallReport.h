@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/KitPaths.h"
+#include "platform/Clock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +23,9 @@ public:
     };
 
     /** Starts a session whose report goes into the log folder of `paths`:
-        forgets every earlier record and takes the start time. */
-    static void beginSession (const KitPaths& paths);
+        forgets every earlier record and takes the start time from `clock`'s
+        calendar (the system's when none is handed in). */
+    static void beginSession (const KitPaths& paths, const platform::Clock& clock = *platform::systemClock());
 
     /** Records a success; ignored when no session is open. */
     static void recordOk (const juce::String& code, const juce::String& name, Host host, const juce::File& file);

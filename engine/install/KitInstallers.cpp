@@ -9,8 +9,9 @@ namespace engine
 {
 void installHostPluginsForAllProducts (ProductMgr& productMgr)
 {
-    const auto paths = productMgr.getServices().paths();
-    HostPluginInstallReport::beginSession (paths);
+    const auto& services = productMgr.getServices();
+    const auto paths = services.paths();
+    HostPluginInstallReport::beginSession (paths, *services.timerClock());
 
     // The assistant's Sibelius plug-in is never installed by the kit.
     std::vector<juce::String> codes;

@@ -2,6 +2,7 @@
 #include "engine/product/KitPaths.h"
 #include "platform/ProcessRunner.h"
 #include "tests/engine/install/InstallTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,19 @@ TEST (HostPluginInstallReport, EmptySessionWritesHeaderZeroErrorsAndEmptyStatus)
     EXPECT_EQ (log, "Quorvia product install -- " + stamp + "\r\nErrors: 0\r\n");
     EXPECT_EQ (stamp.length(), 19) << stamp; // %Y-%m-%d %H:%M:%S
     EXPECT_EQ (qvtest::rawText (Report::getStatusFile (paths)), R"({"hasErrors": false, "products": {}, "failedProductCodes": []})");
+}
+
+// The session's time is the calendar of the clock the kit hands in, so a
+// test of the install reads the day it set.
+TEST (HostPluginInstallReport, TheStartIsTakenFromTheClockHandedIn)
+{
+    qvtest::TempHome home;
+    const KitPaths paths (home.places());
+    const qvtest::ManualClock clock (1000.0, 1'600'000'000'000);
+    Report::beginSession (paths, clock);
+    EXPECT_TRUE (Report::buildLogText().startsWith ("Quorvia product install -- " + juce::Time (1'600'000'000'000).formatted ("%Y-%m-%d %H:%M:%S") + "\n"))
+        << Report::buildLogText();
+    Report::endSession();
 }
 
 TEST (HostPluginInstallReport, EntryLinesPadLabelsAndPutReasonsUnderThePath)
