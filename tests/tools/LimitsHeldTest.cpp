@@ -9,6 +9,7 @@
 #include "platform/Places.h"
 #include "tests/support/SourceScan.h"
 #include "tests/support/TestSupport.h"
+#include "tools/cvt/catalog/CommandRegistry.h"
 #include "tools/cvt/model/State.h"
 #include "tools/kr/model/Ids.h"
 #include "tools/kr/script/LayoutScript.h"
@@ -288,6 +289,21 @@ std::string messagesKept (int added)
     const auto messages = state.getMessagesTree();
     return std::to_string (messages.getNumChildren()) + " from " + messages.getChild (0).getProperty ("text").toString().toStdString();
 }
+// The length of the text a feedback note of `characters` keeps.
+std::string feedbackKept (int characters)
+{
+    std::vector<cvt::CommandSpec> specs;
+    cvt::addGenericCommands (specs);
+    const auto spec = std::find_if (specs.begin(), specs.end(), [] (const cvt::CommandSpec& s) { return s.type == "noteFeedback"; });
+    if (spec == specs.end())
+        return "no noteFeedback";
+    auto* command = new juce::DynamicObject();
+    command->setProperty ("type", "noteFeedback");
+    command->setProperty ("text", juce::String::repeatedString ("a", characters));
+    juce::DynamicObject out;
+    const auto checked = spec->validate (juce::var (command), {}, {}, out);
+    return checked.ok() ? std::to_string (out.getProperty ("text").toString().length()) : checked.errorText().toStdString();
+}
 } // namespace
 
 TEST (LimitsHeld, ToolsReadEachCountToItsBoundAndNoFurther)
@@ -296,6 +312,9 @@ TEST (LimitsHeld, ToolsReadEachCountToItsBoundAndNoFurther)
     const int dys = syv::SignatureDys::maxCount;
     const int listed = qln::Quellan::maxUnchartedListed;
     const int messages = cvt::State::maxMessages;
+    // Private to its source: the bound is what a long note is cut to.
+    const int feedback = std::stoi (feedbackKept (1 << 16));
+    ASSERT_LT (feedback, 1 << 16);
     const auto entry = [] (int bar, int count) { return juce::String (bar) + "a" + juce::String (count); };
     const auto kept = [] (int bar, int count) { return std::to_string (bar) + "a" + std::to_string (count); };
     expectRows ({
@@ -308,6 +327,8 @@ TEST (LimitsHeld, ToolsReadEachCountToItsBoundAndNoFurther)
         { "maxUnchartedListed", "as many notes, each listed", [=] { return unchartedOf (listed); },
           std::to_string (listed) + " lines, the last \"C8 in bar " + std::to_string (listed) + "\"" },
         { "maxUnchartedListed", "one more: counted", [=] { return unchartedOf (listed + 1); }, std::to_string (listed + 1) + " lines, the last \"and 1 more\"" },
+        { "maxFeedbackCharacters", "a note of as many characters", [=] { return feedbackKept (feedback); }, std::to_string (feedback) },
+        { "maxFeedbackCharacters", "one more: cut", [=] { return feedbackKept (feedback + 1); }, std::to_string (feedback) },
         { "maxChatMessages", "as many messages, all kept", [=] { return messagesKept (messages); }, std::to_string (messages) + " from 1" },
         { "maxChatMessages", "one more pushes out the oldest", [=] { return messagesKept (messages + 1); }, std::to_string (messages) + " from 2" },
     });
