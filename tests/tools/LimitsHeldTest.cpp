@@ -357,12 +357,27 @@ const char* const listingName = "tests/tools/limits-untested.txt";
 
 std::vector<Declared> declaredIn (const std::string& relative, const std::string& source)
 {
-    static const std::regex declaration (R"re(\bLimit\s*<[^;{}()]*>\s+\w+\s*=?\s*\{\s*"(\w+)")re");
+    // The first of a declaration, then any more it declares after a comma.
+    static const std::regex declaration (R"re(\bLimit\s*<[^;{}()]*>\s+\w+\s*=?\s*\{\s*"(\w+)"[^;{}]*\})re");
+    static const std::regex another (R"re(^\s*,\s*\w+\s*=?\s*\{\s*"(\w+)"[^;{}]*\})re");
     const auto code = qvtest::codeOnly (source);
+    const auto lineAt = [&] (size_t at) { return 1 + (int) std::count (source.begin(), source.begin() + (long) at, '\n'); };
     std::vector<Declared> found;
     for (auto match = std::sregex_iterator (source.begin(), source.end(), declaration); match != std::sregex_iterator(); ++match)
-        if (const auto at = (size_t) match->position(); code[at] == source[at]) // in code, not in a comment or a text
-            found.push_back ({ relative, 1 + (int) std::count (source.begin(), source.begin() + (long) at, '\n'), (*match)[1] });
+    {
+        const auto at = (size_t) match->position();
+        if (code[at] != source[at]) // in a comment or a text
+            continue;
+        found.push_back ({ relative, lineAt (at), (*match)[1] });
+        for (auto from = at + (size_t) match->length(); from < source.size();)
+        {
+            std::smatch next;
+            if (! std::regex_search (source.begin() + (long) from, source.end(), next, another))
+                break;
+            found.push_back ({ relative, lineAt (from), next[1] });
+            from += (size_t) next.length();
+        }
+    }
     return found;
 }
 
@@ -446,7 +461,7 @@ TEST (LimitsHeld, EveryNamedLimitIsHeldByATestOrListedWithWhy)
     const std::string source = R"(// A reader's limits; lang::Limit<int> maxOld { "maxOld", 1 } was one.
 static constexpr lang::Limit<int> maxThings { "maxThings", 4 };
 constexpr lang::Limit<std::size_t> maxBytes { "maxDemoBytes", 1 };
-lang::Limit<int> maxHeld = { "maxHeld", 2 };
+lang::Limit<int> maxHeld = { "maxHeld", 2 }, maxMore { "maxMore", 3 };
 const lang::Limit<juce::int64> left { budget.name, budget.value - held };
 const auto message = "lang::Limit<int> maxQuoted { \"maxQuoted\", 3 }";
 )";
@@ -454,13 +469,13 @@ const auto message = "lang::Limit<int> maxQuoted { \"maxQuoted\", 3 }";
     std::vector<std::string> names;
     for (const auto& d : fixture)
         names.push_back (d.name + "@" + std::to_string (d.line));
-    EXPECT_EQ (names, (std::vector<std::string> { "maxThings@2", "maxDemoBytes@3", "maxHeld@4" }));
+    EXPECT_EQ (names, (std::vector<std::string> { "maxThings@2", "maxDemoBytes@3", "maxHeld@4", "maxMore@4" }));
     const std::string fixtureListing = "# why each stands here\n"
                                        "tools/demo/Reader.h maxDemoBytes: sizes a buffer of the reader's own\n"
                                        "tools/demo/Reader.h maxHeld: held nowhere\n"
                                        "tools/demo/Gone.cpp maxGone: gone\n"
                                        "tools/demo/Reader.h maxWhy:\n";
-    EXPECT_EQ (unpaired (fixture, { "maxHeld" }, fixtureListing),
+    EXPECT_EQ (unpaired (fixture, { "maxHeld", "maxMore" }, fixtureListing),
                (std::vector<std::string> { "tests/tools/limits-untested.txt:5: not \"<file> <name>: <why>\": tools/demo/Reader.h maxWhy:",
                                            "tools/demo/Reader.h:2: maxThings is held by no test and not listed with why",
                                            "tests/tools/limits-untested.txt:3: tools/demo/Reader.h maxHeld is named by a test now: drop its line",
