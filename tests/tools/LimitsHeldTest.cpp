@@ -25,16 +25,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
-// What a reader made of a row's input: "reads" with what matters of it, or
-// the refusal.
+// One row of a reader's table: the limit it holds, its input, and the
+// reader's answer to it (what matters of what it read, or its refusal).
 struct Row
 {
     const char* limit; // the limit's name, as a refusal gives it
