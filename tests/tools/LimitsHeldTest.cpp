@@ -131,30 +131,33 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes event (std::uint32_t delta, std::initializer_list<int> bytes)
+// One event of a track: the ticks since the last, then its bytes.
+struct Event
 {
-    Bytes out;
-    zlttest::appendVarLength (out, delta);
-    for (const auto b : bytes)
-        out.push_back (static_cast<std::uint8_t> (b));
-    return out;
-}
+    std::uint32_t delta;
+    Bytes bytes;
+};
 
 // A format-0 file at 480 ticks to the quarter of the events given, then the
 // track's end.
-Bytes midiFile (const std::vector<Bytes>& events)
+Bytes midiFile (std::vector<Event> events)
 {
-    Bytes body;
-    for (const auto& e : events)
-        body.insert (body.end(), e.begin(), e.end());
-    const auto end = event (0, { 0xff, 0x2f, 0 });
-    body.insert (body.end(), end.begin(), end.end());
-    Bytes out { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 480 >> 8, 480 & 0xff, 'M', 'T', 'r', 'k' };
+    events.push_back ({ 0, { 0xff, 0x2f, 0 } });
+    Bytes track;
+    for (const auto& [delta, bytes] : events)
+    {
+        zlttest::appendVarLength (track, delta);
+        track.insert (track.end(), bytes.begin(), bytes.end());
+    }
+    Bytes file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 480 >> 8, 480 & 0xff, 'M', 'T', 'r', 'k' };
     for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back (static_cast<std::uint8_t> (body.size() >> shift));
-    out.insert (out.end(), body.begin(), body.end());
-    return out;
+        file.push_back (static_cast<std::uint8_t> (track.size() >> shift));
+    file.insert (file.end(), track.begin(), track.end());
+    return file;
 }
+
+Bytes noteOn (int key) { return { 0x90, static_cast<std::uint8_t> (key), 100 }; }
+Bytes noteOff (int key) { return { 0x80, static_cast<std::uint8_t> (key), 0 }; }
 
 // The notes read, each as "bar:voice", in list order.
 std::string notesRead (const Bytes& file)
@@ -172,24 +175,25 @@ std::string notesRead (const Bytes& file)
 // `notes` pitches struck together, held a quarter.
 std::string chordOf (int notes)
 {
-    std::vector<Bytes> events;
+    std::vector<Event> events;
     for (int i = 0; i < notes; ++i)
-        events.push_back (event (0, { 0x90, 60 + i, 100 }));
+        events.push_back ({ 0, noteOn (60 + i) });
     for (int i = 0; i < notes; ++i)
-        events.push_back (event (i == 0 ? 480 : 0, { 0x80, 60 + i, 0 }));
+        events.push_back ({ i == 0 ? 480u : 0u, noteOff (60 + i) });
     return notesRead (midiFile (events));
 }
 
 // A note a quarter after a time signature of four beats over 2 to `power`.
 std::string noteAfterMeterOfPower (int power)
 {
-    return notesRead (midiFile ({ event (0, { 0xff, 0x58, 4, 4, power, 24, 8 }), event (480, { 0x90, 60, 100 }), event (480, { 0x80, 60, 0 }) }));
+    const Bytes meter { 0xff, 0x58, 4, 4, static_cast<std::uint8_t> (power), 24, 8 };
+    return notesRead (midiFile ({ { 0, meter }, { 480, noteOn (60) }, { 480, noteOff (60) } }));
 }
 
 // A note at the start of bar `bar` of 4/4.
 std::string noteInBar (int bar)
 {
-    return notesRead (midiFile ({ event ((std::uint32_t) (bar - 1) * 4 * 480, { 0x90, 60, 100 }), event (480, { 0x80, 60, 0 }) }));
+    return notesRead (midiFile ({ { (std::uint32_t) (bar - 1) * 4 * 480, noteOn (60) }, { 480, noteOff (60) } }));
 }
 
 std::string voicesOf (int notes)
