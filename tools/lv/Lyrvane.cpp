@@ -1,6 +1,7 @@
 #include "tools/lv/Lyrvane.h"
 
 #include "engine/text/OutsideText.h"
+#include "tools/lv/model/PayloadKeys.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace lv
@@ -24,30 +25,30 @@ std::optional<PayloadKey> keyOfPayload (const juce::String& payload)
     const auto parsed = text::parseOutsideJson (payload);
     if (! parsed.ok())
         return std::nullopt;
-    const bool major = parsed->getProperty ("isMajor", false);
-    return PayloadKey { parsed->getProperty ("name", {}).toString(), major ? music::Key::Major : music::Key::Minor };
+    const bool major = parsed->getProperty (keys::isMajor, false);
+    return PayloadKey { parsed->getProperty (keys::name, {}).toString(), major ? music::Key::Major : music::Key::Minor };
 }
 } // namespace
 
 juce::var ActionApply::buildArg (const LvState& state)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("pedaling", state.getPedaling().toString());
-    o->setProperty ("spell", flag (state.getSpell()));
-    o->setProperty ("writeGlissWord", flag (state.getWriteGlissWord()));
-    o->setProperty ("beams", state.getBeams().toString());
-    o->setProperty ("slur", flag (state.getSlur()));
-    o->setProperty ("lineType", state.getLineType().toString());
-    o->setProperty ("writePlayback", flag (state.getWritePlayback()));
-    o->setProperty ("noSpellKeepNoteHead", flag (state.getNoSpellKeepNoteHead()));
-    o->setProperty ("nonWrittenAddBeams", state.getNonWrittenAddBeams());
+    o->setProperty (keys::pedaling, state.getPedaling().toString());
+    o->setProperty (keys::spell, flag (state.getSpell()));
+    o->setProperty (keys::writeGlissWord, flag (state.getWriteGlissWord()));
+    o->setProperty (keys::beams, state.getBeams().toString());
+    o->setProperty (keys::slur, flag (state.getSlur()));
+    o->setProperty (keys::lineType, state.getLineType().toString());
+    o->setProperty (keys::writePlayback, flag (state.getWritePlayback()));
+    o->setProperty (keys::noSpellKeepNoteHead, flag (state.getNoSpellKeepNoteHead()));
+    o->setProperty (keys::nonWrittenAddBeams, state.getNonWrittenAddBeams());
     return juce::var (o);
 }
 
 juce::var ActionInsertDiagram::buildArg (const LvState& state)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("pedaling", state.getPedaling().toString());
+    o->setProperty (keys::pedaling, state.getPedaling().toString());
     return juce::var (o);
 }
 
@@ -57,10 +58,10 @@ Lyrvane::~Lyrvane() = default;
 
 void Lyrvane::onOpenInterface (const Summons& summons)
 {
-    const auto refusal = setPedalingFromPayload (summons.hostPayload);
+    const auto set = setPedalingFromPayload (summons.hostPayload);
     createAndShowGadget();
-    if (refusal.isNotEmpty())
-        alert (refusal);
+    if (! set.ok())
+        alert (set.errorText());
 }
 
 std::optional<LvPedaling> Lyrvane::pedalingOfPayload (const juce::String& payload)
@@ -71,22 +72,27 @@ std::optional<LvPedaling> Lyrvane::pedalingOfPayload (const juce::String& payloa
     return pedalingOfKey (music::Key::fromName (key->name.toStdString(), key->type));
 }
 
-juce::String Lyrvane::keyRefusalOfPayload (const juce::String& payload)
+lang::Outcome<std::optional<LvPedaling>> Lyrvane::pedalingOfPayloadKey (const juce::String& payload)
 {
     const auto key = keyOfPayload (payload);
-    return key ? keyRefusal (key->name, key->type) : juce::String();
+    if (! key)
+        return std::optional<LvPedaling>();
+    auto pedaling = pedalingOfKeyName (key->name, key->type);
+    if (! pedaling.ok())
+        return pedaling.failedAs<std::optional<LvPedaling>>();
+    return std::optional<LvPedaling> (pedaling.get());
 }
 
-juce::String Lyrvane::keyRefusal (const juce::String& name, music::Key::Type type)
+lang::Outcome<LvPedaling> Lyrvane::pedalingOfKeyName (const juce::String& name, music::Key::Type type)
 {
-    if (music::Key::fromName (name.toStdString(), type).isInKeyTables())
-        return {};
+    if (const auto pedaling = pedalingOfKey (music::Key::fromName (name.toStdString(), type)))
+        return *pedaling;
 
     const auto letter = name[0];
     const auto keep = juce::String (", so the pedals stay as they were.");
     static const juce::String letters ("FCGDAEB");
     if (! letters.containsChar (letter))
-        return "\"" + name + "\" names no key" + keep;
+        return lang::Outcome<LvPedaling>::failure ("\"" + name + "\" names no key" + keep);
 
     // Its place on the circle of fifths is its signature: F -1, C 0, G 1 ...
     const auto accidental = name[1] == '#' ? 1 : name[1] == 'b' ? -1 : 0;
@@ -96,9 +102,9 @@ juce::String Lyrvane::keyRefusal (const juce::String& name, music::Key::Type typ
     const auto doubled = count - 7;
     const auto keyName = juce::String::charToString (letter) + (accidental > 0 ? "#" : accidental < 0 ? "b" : "")
                          + (type == music::Key::Minor ? " minor" : " major");
-    return keyName + " needs " + juce::String (count) + " " + sign + "s: " + juce::String (doubled) + " of its notes "
-           + (doubled == 1 ? "is a double " : "are double ") + sign + (doubled == 1 ? "" : "s")
-           + ", which no harp pedal gives" + keep;
+    return lang::Outcome<LvPedaling>::failure (keyName + " needs " + juce::String (count) + " " + sign + "s: " + juce::String (doubled)
+                                               + " of its notes " + (doubled == 1 ? "is a double " : "are double ") + sign
+                                               + (doubled == 1 ? "" : "s") + ", which no harp pedal gives" + keep);
 }
 
 void Lyrvane::alert (const juce::String& text)
@@ -116,14 +122,15 @@ std::optional<LvPedaling> Lyrvane::pedalingOfKey (const music::Key& key)
     return LvPedaling::fromKey (key);
 }
 
-juce::String Lyrvane::setPedalingFromPayload (const juce::String& payload)
+lang::Outcome<bool> Lyrvane::setPedalingFromPayload (const juce::String& payload)
 {
-    if (const auto pedaling = pedalingOfPayload (payload))
-    {
-        state.setPedaling (*pedaling);
-        return {};
-    }
-    return keyRefusalOfPayload (payload);
+    const auto pedaling = pedalingOfPayloadKey (payload);
+    if (! pedaling.ok())
+        return pedaling.failedAs<bool>();
+    if (! pedaling.get())
+        return false;
+    state.setPedaling (*pedaling.get());
+    return true;
 }
 
 void Lyrvane::setPedalingFromKey (const music::Key& key)

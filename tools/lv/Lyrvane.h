@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/ToolShell.h"
+#include "lang/Outcome.h"
 #include "music/Key.h"
 #include "tools/lv/LvActions.h"
 #include "tools/lv/window/LvGadget.h"
@@ -31,10 +32,10 @@ public:
         keeps the pedaling held. */
     void setPedalingFromKey (const music::Key& key);
     /** Reads {name, isMajor}; an empty payload or one that is no JSON
-        changes nothing, and a key that cannot set the pedals keeps them:
-        answers why (keyRefusalOfPayload), empty when the pedals were set
-        or the payload named no key. */
-    juce::String setPedalingFromPayload (const juce::String& payload);
+        changes nothing, and a key that cannot set the pedals keeps them.
+        Answers whether the pedals were set (false when the payload named
+        no key), or why the key sets none (pedalingOfPayloadKey). */
+    lang::Outcome<bool> setPedalingFromPayload (const juce::String& payload);
 
     /** The pedals of the key a summons' payload names ({name, isMajor});
         none for an empty payload, one that is no JSON object, or a key
@@ -42,14 +43,14 @@ public:
     static std::optional<LvPedaling> pedalingOfPayload (const juce::String& payload);
     /** The pedals of the key's signature; none outside the key tables. */
     static std::optional<LvPedaling> pedalingOfKey (const music::Key& key);
-    /** Why the key a payload names sets no pedals: a key past seven sharps
-        or flats ("D# major needs 9 sharps"), whose double sharps or flats
-        no pedal gives, or a name that is no key; empty when the payload's
-        key sets them, or when it carries none (empty, no JSON). */
-    static juce::String keyRefusalOfPayload (const juce::String& payload);
+    /** The pedals of the key a payload names, none when it carries no key
+        (empty, no JSON); or why that key sets no pedals: a key past seven
+        sharps or flats ("D# major needs 9 sharps"), whose double sharps or
+        flats no pedal gives, or a name that is no key. */
+    static lang::Outcome<std::optional<LvPedaling>> pedalingOfPayloadKey (const juce::String& payload);
     /** The same for a key name ({tonic letter}{"#" | "b"}, as the host
         names it) of that type. */
-    static juce::String keyRefusal (const juce::String& name, music::Key::Type type);
+    static lang::Outcome<LvPedaling> pedalingOfKeyName (const juce::String& name, music::Key::Type type);
 
     void createAndShowGadget();
     /** Saves "state.xml" and deletes the window; the tool stays. */

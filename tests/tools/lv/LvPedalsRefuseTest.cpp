@@ -55,7 +55,8 @@ TEST (LvKeyRefusal, EveryKeyNameSetsItsPedalsOrIsRefusedWithWhy)
                 SCOPED_TRACE (name + typeName);
                 LiveTool<lv::Lyrvane> tool;
                 tool.getState().setPedaling (lv::LvPedaling::fromString ("#b-#b-#"));
-                const auto refusal = tool.setPedalingFromPayload (payloadOf (name, major));
+                const auto set = tool.setPedalingFromPayload (payloadOf (name, major));
+                const auto refusal = set.errorText();
                 const auto pedaling = tool.getState().getPedaling().toString();
 
                 if (! fifths.containsChar (letter))
@@ -67,6 +68,7 @@ TEST (LvKeyRefusal, EveryKeyNameSetsItsPedalsOrIsRefusedWithWhy)
                 const auto signature = signatureOf (letter, accidental, ! major);
                 if (std::abs (signature) <= 7)
                 {
+                    EXPECT_TRUE (set.ok() && set.get());
                     EXPECT_EQ (refusal, "");
                     EXPECT_EQ (pedaling, pedalingOf (signature));
                     continue;
@@ -78,7 +80,7 @@ TEST (LvKeyRefusal, EveryKeyNameSetsItsPedalsOrIsRefusedWithWhy)
                                         + (doubled == 1 ? " of its notes is a double " + sign : " of its notes are double " + sign + "s")
                                         + ", which no harp pedal gives, so the pedals stay as they were.");
                 EXPECT_EQ (pedaling, "#b-#b-#");
-                EXPECT_EQ (lv::Lyrvane::keyRefusal (name, major ? music::Key::Major : music::Key::Minor), refusal);
+                EXPECT_EQ (lv::Lyrvane::pedalingOfKeyName (name, major ? music::Key::Major : music::Key::Minor).errorText(), refusal);
             }
 }
 

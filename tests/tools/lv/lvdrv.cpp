@@ -28,8 +28,8 @@ int main (int argc, char** argv)
         const auto type = juce::String (argv[3]) == "major" ? music::Key::Major : music::Key::Minor;
         const auto key = music::Key::fromName (argv[2], type);
         // A key past seven sharps or flats sets no pedals: the tool says why.
-        if (const auto refusal = lv::Lyrvane::keyRefusal (juce::String::fromUTF8 (argv[2]), type); refusal.isNotEmpty())
-            return fail (refusal);
+        if (const auto pedaling = lv::Lyrvane::pedalingOfKeyName (juce::String::fromUTF8 (argv[2]), type); ! pedaling.ok())
+            return fail (pedaling.errorText());
         qvdrv::printObject ({ { "key", juce::String::fromUTF8 (argv[2]) }, { "type", juce::String (argv[3]) },
                              { "signature", key.getSignature() }, { "pedaling", lv::LvPedaling::fromKey (key).toString() } });
         return 0;
@@ -64,9 +64,9 @@ int main (int argc, char** argv)
         LiveTool<lv::Lyrvane> tool;
         if (argc > 3)
             tool.getState().setPedaling (lv::LvPedaling::fromString (argv[3]));
-        const auto refusal = tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));
+        const auto set = tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));
         qvdrv::printObject ({ { "payload", juce::String::fromUTF8 (argv[2]) }, { "pedaling", tool.getState().getPedaling().toString() },
-                             { "refusal", refusal } });
+                             { "refusal", set.errorText() } });
         return 0;
     }
     return driver.helpOrFail (command);
