@@ -34,6 +34,7 @@ namespace
         void sendWsTransport (oxt::actions::Transport::Cmd) override {}
         void sendWsPlayFrom (oxt::Poser) override {}
         void requestPlaybackLinePositionUpdate() override {}
+        void callAfterDelay (int, std::function<void()>) override {}
     };
 
     // The position replies need no request to go out.

@@ -11,6 +11,7 @@
 #include "tools/oxt/io/TempoCurveLoader.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/PayloadKeys.h"
 #include "tools/oxt/model/Region.h"
 #include "tools/oxt/model/SnapSettings.h"
 #include "tools/oxt/preferences/AutomLegacyConverter.h"
@@ -45,7 +46,7 @@ Oxtera::Oxtera()
       keyEditorContext (score, trackStyles),
       wizardManager (state, *this),
       transportMgr (std::make_unique<TransportMgr> (*this, transport, *this, [this] (int delayMillis, std::function<void()> fn)
-                                                    { getServices().timerClock()->callAfterDelay (delayMillis, std::move (fn)); }))
+                                                    { callAfterDelay (delayMillis, std::move (fn)); }))
 {
     // The preferences are written when they change and when the tool goes;
     // the old automation file moves into them once.
@@ -195,7 +196,6 @@ void Oxtera::showKeyEditorWin()
     // Placed from the score's metadata, which travels with the score, not
     // from the tool's state.
     auto& win = adoptWindow (std::make_unique<KeyEditorWin> (*this, keyEditorContext));
-    win.addToDesktop();
     win.setWantsKeyboardFocus (true);
     win.addListener (this);
 
@@ -327,11 +327,11 @@ void Oxtera::requestTempoCurveAfterTrayOpened()
     reset (requestTempoCurveAction);
     requestTempoCurveAction.setOnResponse ([this, overlay] (juce::var reply)
                                            {
-        if (reply.isObject() && reply["tempoCurve"].isObject())
+        if (reply.isObject() && reply[keys::tempoCurve].isObject())
         {
             auto curve = score.getOrCreateTempoCurve();
             curve.clear();
-            if (score::io::TempoCurveLoader::loadCurveObject (reply["tempoCurve"], score))
+            if (score::io::TempoCurveLoader::loadCurveObject (reply[keys::tempoCurve], score))
                 tempoCurvePending = false;
         }
         overlay (false); });
@@ -388,6 +388,8 @@ void Oxtera::sendWsTransport (actions::Transport::Cmd cmd)
 
 void Oxtera::sendWsPlayFrom (Poser poser) { transportMgr->sendPlayFrom (poser); }
 void Oxtera::requestPlaybackLinePositionUpdate() { transportMgr->requestPlaybackLinePositionUpdate(); }
+
+void Oxtera::callAfterDelay (int delayMs, std::function<void()> fn) { getServices().timerClock()->callAfterDelay (delayMs, std::move (fn)); }
 
 Track Oxtera::addAudioTrack (juce::StringRef name)
 {

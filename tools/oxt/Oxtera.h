@@ -58,6 +58,8 @@ public:
     void sendWsTransport (actions::Transport::Cmd cmd) override;
     void sendWsPlayFrom (Poser poser) override;
     void requestPlaybackLinePositionUpdate() override;
+    /** On the kit's timers, which a test drives. */
+    void callAfterDelay (int delayMs, std::function<void()> fn) override;
     void toFront() override;
     IProductActionSender& getProductActionSender() override { return *this; }
     bool isTempoCurveLoadPending() const override { return tempoCurvePending; }

@@ -46,6 +46,7 @@ struct FakeOxtera : public IOxtera
     void sendWsTransport (actions::Transport::Cmd) override {}
     void sendWsPlayFrom (Poser) override {}
     void requestPlaybackLinePositionUpdate() override {}
+    void callAfterDelay (int delayMs, std::function<void()> fn) override { delayed.push_back ({ delayMs, std::move (fn) }); }
     void toFront() override {}
     IProductActionSender& getProductActionSender() override { return sender; }
     bool isTempoCurveLoadPending() const override { return false; }
@@ -66,6 +67,9 @@ struct FakeOxtera : public IOxtera
         return Staff (score.getOrCreateStaff (1));
     }
 
+    /** What was asked of the tool's clock, with its delay, in order: a
+        test runs them when it wants. */
+    std::vector<std::pair<int, std::function<void()>>> delayed;
     Score score { juce::ValueTree (ids::SCORE) };
     SelectionSvc selection { score };
     Transport transport;

@@ -229,6 +229,21 @@ struct Placement : test::OxteraOnRecorder
 };
 } // namespace
 
+// The window puts itself on the desktop with its own style: the tool opening
+// it adds no second native window and changes none of its flags.
+TEST_F (Placement, IsOnTheDesktopOnceWithItsOwnStyle)
+{
+    const auto peersBefore = juce::ComponentPeer::getNumPeers();
+    auto* win = open ("");
+    ASSERT_NE (win, nullptr);
+    ASSERT_TRUE (win->isOnDesktop());
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
+    auto* peer = juce::ComponentPeer::getPeerFor (win);
+    ASSERT_NE (peer, nullptr);
+    EXPECT_EQ (peer->getStyleFlags(), win->getDesktopWindowStyleFlags());
+    EXPECT_EQ (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
+}
+
 TEST_F (Placement, FirstOpensAtTheMouseThenWhereAndHowItWasClosed)
 {
     runX ({ "xdotool", "mousemove", "321", "234" });

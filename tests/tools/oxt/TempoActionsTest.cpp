@@ -119,7 +119,9 @@ TEST_F (TempoActions, ACommitSendsOnceAndAsksForThePlayLineLater)
     edit.commit (tools.argSender); // closed: nothing
     EXPECT_EQ (tools.argSender.sent.size(), 1u);
     EXPECT_EQ (tools.playLineRequests, 0);
-    qvtest::runUntil ([this] { return tools.playLineRequests == 1; }, 2000);
+    ASSERT_EQ (tools.delayed.size(), 1u);
+    EXPECT_EQ (tools.delayed[0].first, 500);
+    tools.delayed[0].second();
     EXPECT_EQ (tools.playLineRequests, 1);
 }
 

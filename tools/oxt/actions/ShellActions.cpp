@@ -1,6 +1,7 @@
 #include "tools/oxt/actions/ShellActions.h"
 
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/PayloadKeys.h"
 #include "tools/oxt/model/Track.h"
 
 namespace oxt::actions
@@ -15,7 +16,7 @@ void Transport::buildAndSetArg (Cmd command)
 {
     cmd = command;
     auto* object = new juce::DynamicObject();
-    object->setProperty ("transportAction", cmdName (command));
+    object->setProperty (keys::transportAction, cmdName (command));
     setArg (juce::var (object));
 }
 
@@ -23,14 +24,14 @@ void Transport::buildAndSetArg (Cmd command, Poser poser)
 {
     buildAndSetArg (command);
     auto* object = getArg().getDynamicObject();
-    object->setProperty ("barId", poser.getBarId());
-    object->setProperty ("pos", poser.getPos());
+    object->setProperty (keys::barId, poser.getBarId());
+    object->setProperty (keys::pos, poser.getPos());
 }
 
 void setArgWithDataStr (WebSocketAction& action, juce::StringRef record)
 {
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("dataStr", juce::String (record));
+    arg->setProperty (keys::dataStr, juce::String (record));
     action.setArg (juce::var (arg));
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace oxt
 {
 class Transport;
@@ -29,6 +31,10 @@ public:
     virtual void sendWsTransport (actions::Transport::Cmd cmd) = 0;
     virtual void sendWsPlayFrom (Poser poser) = 0;
     virtual void requestPlaybackLinePositionUpdate() = 0;
+    /** Calls fn once after delayMs on the tool's clock (the kit's timers in
+        the tool, a test's own clock in a test). What fn touches must be
+        checked to be still there when it runs. */
+    virtual void callAfterDelay (int delayMs, std::function<void()> fn) = 0;
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (IOxtTransport)

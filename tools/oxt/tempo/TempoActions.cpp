@@ -1,11 +1,10 @@
 #include "tools/oxt/tempo/TempoActions.h"
 
 #include "engine/action/IProductActionSender.h"
-#include "platform/Clock.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
 #include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
-#include "tools/oxt/transport/TransportMgr.h"
+#include "tools/oxt/model/PayloadKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,19 +53,19 @@ namespace
     juce::var poserVar (const Poser& poser)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("barId", poser.getBarId());
-        o->setProperty ("pos", poser.getPos());
+        o->setProperty (keys::barId, poser.getBarId());
+        o->setProperty (keys::pos, poser.getPos());
         return juce::var (o);
     }
 
     juce::var pointVar (const CurvePoint& point, bool withShape)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("barId", point.getBarId());
-        o->setProperty ("pos", point.getPos());
-        o->setProperty ("val", bpmVar (point.getVal()));
+        o->setProperty (keys::barId, point.getBarId());
+        o->setProperty (keys::pos, point.getPos());
+        o->setProperty (keys::val, bpmVar (point.getVal()));
         if (withShape)
-            o->setProperty ("reachShape", CurvePoint::ReachShape_toString (point.getReachShape()));
+            o->setProperty (keys::reachShape, CurvePoint::ReachShape_toString (point.getReachShape()));
         return juce::var (o);
     }
 
@@ -85,11 +84,7 @@ namespace
             if (auto* alive = weak.get())
                 alive->requestPlaybackLinePositionUpdate();
         };
-        // On the transport manager's clock when there is one.
-        if (auto* mgr = transport.getTransportMgr())
-            mgr->callAfterDelay (playLineRequestDelayMs, std::move (request));
-        else
-            platform::systemClock()->callAfterDelay (playLineRequestDelayMs, std::move (request));
+        transport.callAfterDelay (playLineRequestDelayMs, std::move (request));
     }
 } // namespace
 
@@ -261,18 +256,18 @@ void EditTempoCurve::manualizeMark (CurvePoint mark)
 juce::var EditTempoCurve::buildWebSocketArg()
 {
     auto* argument = new juce::DynamicObject();
-    argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
+    argument->setProperty (keys::playLinePoser, poserVar (playLineOf (playLine)));
 
     juce::Array<juce::var> mutings;
     for (const auto& m : markMutings)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("barId", m.mark.getBarId());
-        o->setProperty ("pos", m.mark.getPos());
-        o->setProperty ("mode", m.plays ? "play" : "mute");
+        o->setProperty (keys::barId, m.mark.getBarId());
+        o->setProperty (keys::pos, m.mark.getPos());
+        o->setProperty (keys::mode, m.plays ? "play" : "mute");
         mutings.add (juce::var (o));
     }
-    argument->setProperty ("markMutings", mutings);
+    argument->setProperty (keys::markMutings, mutings);
 
     std::vector<CurvePoint> nodes;
     if (! editFrom.isClear() && ! editTo.isClear())
@@ -280,17 +275,17 @@ juce::var EditTempoCurve::buildWebSocketArg()
 
     if (nodes.empty())
     {
-        argument->setProperty ("edit", juce::var());
+        argument->setProperty (keys::edit, juce::var());
         return juce::var (argument);
     }
 
     auto* edit = new juce::DynamicObject();
     const auto before = curve.findAnchorBeforePoint (nodes.front());
     const auto after = curve.findAnchorAfterPoint (nodes.back());
-    edit->setProperty ("anchorBefore", before.has_value() ? pointVar (*before, false) : juce::var());
-    edit->setProperty ("coreFrom", pointVar (nodes.front(), true));
-    edit->setProperty ("coreTo", pointVar (nodes.back(), true));
-    edit->setProperty ("anchorAfter", after.has_value() ? pointVar (*after, true) : juce::var());
+    edit->setProperty (keys::anchorBefore, before.has_value() ? pointVar (*before, false) : juce::var());
+    edit->setProperty (keys::coreFrom, pointVar (nodes.front(), true));
+    edit->setProperty (keys::coreTo, pointVar (nodes.back(), true));
+    edit->setProperty (keys::anchorAfter, after.has_value() ? pointVar (*after, true) : juce::var());
 
     std::vector<int> barIds;
     for (const auto& n : nodes)
@@ -307,18 +302,18 @@ juce::var EditTempoCurve::buildWebSocketArg()
             if (n.getBarId() != barId)
                 continue;
             auto* o = new juce::DynamicObject();
-            o->setProperty ("pos", n.getPos());
-            o->setProperty ("val", bpmVar (n.getVal()));
-            o->setProperty ("reachShape", CurvePoint::ReachShape_toString (n.getReachShape()));
+            o->setProperty (keys::pos, n.getPos());
+            o->setProperty (keys::val, bpmVar (n.getVal()));
+            o->setProperty (keys::reachShape, CurvePoint::ReachShape_toString (n.getReachShape()));
             barNodes.add (juce::var (o));
         }
         auto* bar = new juce::DynamicObject();
-        bar->setProperty ("barId", barId);
-        bar->setProperty ("nodes", barNodes);
+        bar->setProperty (keys::barId, barId);
+        bar->setProperty (keys::nodes, barNodes);
         bars.add (juce::var (bar));
     }
-    edit->setProperty ("bars", bars);
-    argument->setProperty ("edit", juce::var (edit));
+    edit->setProperty (keys::bars, bars);
+    argument->setProperty (keys::edit, juce::var (edit));
     return juce::var (argument);
 }
 
@@ -365,18 +360,18 @@ void EraseTempoCurve::sortErasedNodesVector()
 juce::var EraseTempoCurve::buildWebSocketArg()
 {
     auto* argument = new juce::DynamicObject();
-    argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
+    argument->setProperty (keys::playLinePoser, poserVar (playLineOf (playLine)));
     if (erased.empty())
     {
-        argument->setProperty ("from", juce::var());
-        argument->setProperty ("to", juce::var());
+        argument->setProperty (keys::from, juce::var());
+        argument->setProperty (keys::to, juce::var());
         return juce::var (argument);
     }
 
     auto boundary = [] (const CurvePoint& point, bool withShape, bool inclusive)
     {
         auto v = pointVar (point, withShape);
-        v.getDynamicObject()->setProperty ("boundary", inclusive ? "inclusive" : "exclusive");
+        v.getDynamicObject()->setProperty (keys::boundary, inclusive ? "inclusive" : "exclusive");
         return v;
     };
 
@@ -384,8 +379,8 @@ juce::var EraseTempoCurve::buildWebSocketArg()
     const auto& last = erased.back();
     const auto before = curve.findAnchorBeforePoser (first.getPoser());
     const auto after = curve.findAnchorAfterPoser (last.getPoser());
-    argument->setProperty ("from", before.has_value() ? boundary (*before, false, false) : boundary (first, false, true));
-    argument->setProperty ("to", after.has_value() ? boundary (*after, true, false) : boundary (last, true, true));
+    argument->setProperty (keys::from, before.has_value() ? boundary (*before, false, false) : boundary (first, false, true));
+    argument->setProperty (keys::to, after.has_value() ? boundary (*after, true, false) : boundary (last, true, true));
     return juce::var (argument);
 }
 
@@ -428,8 +423,8 @@ void RestoreMark::commit (IProductActionSender& sender)
     if (open != 0 && mark.has_value())
     {
         auto* argument = new juce::DynamicObject();
-        argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
-        argument->setProperty ("mark", poserVar (Poser (mark->getBarId(), mark->getPos())));
+        argument->setProperty (keys::playLinePoser, poserVar (playLineOf (playLine)));
+        argument->setProperty (keys::mark, poserVar (Poser (mark->getBarId(), mark->getPos())));
         setArg (juce::var (argument));
         sender.sendAction (*this, false);
     }

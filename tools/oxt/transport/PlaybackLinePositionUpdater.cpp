@@ -4,6 +4,7 @@
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/model/Meter.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/PayloadKeys.h"
 
 #include <juce_events/juce_events.h>
 
@@ -132,13 +133,13 @@ void PlaybackLinePositionUpdater::applyPlaybackLinePositionInfoOnMessageThread (
 
     auto tree = transport.getValueTree();
 
-    if (const auto meter = reply["currentMeter"].toString(); meter.isNotEmpty())
+    if (const auto meter = reply[keys::currentMeter].toString(); meter.isNotEmpty())
         tree.setProperty (transportIds::playLineMeter, Meter::fromString (meter).toString(), nullptr);
 
-    if (const auto bar = static_cast<int> (reply["currentPlaybackPosBar"]); bar > 0)
-        transport.setPlayLinePosWithDelay (bar, static_cast<int> (reply["currentPlaybackPosSr"]));
+    if (const auto bar = static_cast<int> (reply[keys::currentPlaybackPosBar]); bar > 0)
+        transport.setPlayLinePosWithDelay (bar, static_cast<int> (reply[keys::currentPlaybackPosSr]));
 
-    if (reply.hasProperty ("currentTimeMillis"))
-        tree.setProperty (ids::timeMillis, static_cast<int> (reply["currentTimeMillis"]), nullptr);
+    if (reply.hasProperty (keys::currentTimeMillis))
+        tree.setProperty (ids::timeMillis, static_cast<int> (reply[keys::currentTimeMillis]), nullptr);
 }
 } // namespace oxt

@@ -5,6 +5,7 @@
 #include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/io/TempoCurveLoader.h"
+#include "tools/oxt/model/PayloadKeys.h"
 
 namespace oxt::actions
 {
@@ -54,11 +55,11 @@ void applyRestoreMarkReply (juce::var reply, OxtRoles<IOxtScore, IOxtTransport> 
     if (! parsed->isObject())
         return;
 
-    const auto markCurve = (*parsed)["markCurve"];
+    const auto markCurve = (*parsed)[keys::markCurve];
     if (markCurve.isArray() && ! score::io::TempoCurveLoader::loadRestoreMarkPoints (markCurve, tools.get<IOxtScore>().getScore()))
         return;
 
-    const auto hitPoints = (*parsed)["hitPointList"];
+    const auto hitPoints = (*parsed)[keys::hitPointList];
     if (! hitPoints.isArray())
     {
         tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
@@ -66,7 +67,7 @@ void applyRestoreMarkReply (juce::var reply, OxtRoles<IOxtScore, IOxtTransport> 
     }
 
     auto* root = new juce::DynamicObject();
-    root->setProperty ("hitPointList", hitPoints);
+    root->setProperty (keys::hitPointList, hitPoints);
     if (applyHitPoints (juce::var (root), tools))
         tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
 }

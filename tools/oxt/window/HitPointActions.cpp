@@ -2,6 +2,7 @@
 
 #include "engine/action/IProductActionSender.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/PayloadKeys.h"
 
 namespace oxt::actions
 {
@@ -24,7 +25,7 @@ void HitPointAction::commit (IProductActionSender& sender)
         return;
     }
     auto* object = new juce::DynamicObject();
-    object->setProperty ("dataStr", buildDataString());
+    object->setProperty (keys::dataStr, buildDataString());
     setArg (juce::var (object));
     sender.sendAction (*this, false);
     active = false;

@@ -5,6 +5,7 @@
 #include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/PayloadKeys.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
 #include "tools/oxt/window/HitPointActions.h"
 
@@ -92,8 +93,8 @@ void HitPointLabelsContainer::addNewHitPoint (const Poser& poser)
                                return;
                            auto* container = *held;
                            int addedId = -1;
-                           if (auto* object = reply.getDynamicObject(); object != nullptr && object->hasProperty ("addedId") && ! object->getProperty ("addedId").isVoid())
-                               addedId = static_cast<int> (object->getProperty ("addedId"));
+                           if (auto* object = reply.getDynamicObject(); object != nullptr && object->hasProperty (keys::addedId) && ! object->getProperty (keys::addedId).isVoid())
+                               addedId = static_cast<int> (object->getProperty (keys::addedId));
                            actions::applyTempoActionHitPointsReply (reply, owner);
                            if (addedId < 0)
                                return;
