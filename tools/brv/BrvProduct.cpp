@@ -1,5 +1,6 @@
 #include "tools/brv/BrvProduct.h"
 
+#include "tools/brv/model/PayloadKeys.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
 
 namespace brv
@@ -39,9 +40,9 @@ juce::var BrvProduct::buildInsertArg (const BrvState& state)
                                                                                       : BrvDiagramSize::Default;
 
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("fingering", fingering.toVar());
-    arg->setProperty ("diagramSize", sizeText);
-    arg->setProperty ("svgContent", BrvSvgBuilder().buildDiagram (fingering, size));
+    arg->setProperty (keys::fingering, fingering.toVar());
+    arg->setProperty (keys::diagramSize, sizeText);
+    arg->setProperty (keys::svgContent, BrvSvgBuilder().buildDiagram (fingering, size));
     return arg;
 }
 

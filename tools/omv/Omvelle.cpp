@@ -2,6 +2,7 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/text/OutsideText.h"
+#include "tools/omv/PayloadKeys.h"
 #include "tools/omv/rounding/Ids.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -44,7 +45,7 @@ juce::File pdfOfSummons (const juce::String& payload)
     const auto parsed = text::parseOutsideJson (payload);
     if (! parsed.ok())
         return {};
-    const auto pdfPath = parsed->getProperty ("pdfPath", {}).toString();
+    const auto pdfPath = parsed->getProperty (keys::pdfPath, {}).toString();
     return pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) ? juce::File (pdfPath) : juce::File();
 }
 
@@ -53,15 +54,15 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
     HostScoreAnswer answer;
     if (! reply.isObject())
         return answer;
-    if (reply.getProperty ("ok", false))
+    if (reply.getProperty (keys::ok, false))
         answer.result = true;
-    else if (const auto error = reply.getProperty ("error", {}).toString(); error.isNotEmpty())
+    else if (const auto error = reply.getProperty (keys::error, {}).toString(); error.isNotEmpty())
         answer.result = lang::Outcome<bool>::failure (error);
-    const auto pdfPath = reply.getProperty ("pdfPath", {}).toString();
+    const auto pdfPath = reply.getProperty (keys::pdfPath, {}).toString();
     if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath))
         answer.pdf = juce::File (pdfPath);
     // An empty or relative folder names no folder; the view then keeps lastFolder.
-    const auto scoreFolder = reply.getProperty ("scoreFolder", {}).toString();
+    const auto scoreFolder = reply.getProperty (keys::scoreFolder, {}).toString();
     if (juce::File::isAbsolutePath (scoreFolder))
         answer.scoreFolder = juce::File (scoreFolder);
     return answer;
@@ -201,7 +202,7 @@ void Omvelle::hostScoreProbeHandleReply (int requestId, juce::var)
         statusWindow->setText (exportingText);
     juce::DynamicObject arg;
     const auto tree = state.getTree();
-    arg.setProperty ("scoreAndParts", tree.hasProperty (ids::scoreAndParts) ? (bool) tree[ids::scoreAndParts] : false);
+    arg.setProperty (keys::scoreAndParts, tree.hasProperty (ids::scoreAndParts) ? (bool) tree[ids::scoreAndParts] : false);
     loadAction.setArgObj (arg);
     loadAction.setOnResponse ([this, requestId] (juce::var reply) {
         if (requestId == hostRequestId)

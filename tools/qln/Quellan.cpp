@@ -2,6 +2,7 @@
 
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/model/FluteKey.h"
+#include "tools/qln/model/PayloadKeys.h"
 #include "tools/qln/preset/QlnFactoryPreset.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -54,7 +55,7 @@ Quellan::Quellan()
         if (const auto error = reply.result.errorText(); ! reply.result.ok())
             return alert (error.isNotEmpty() ? error : juce::String ("MuseScore command failed."));
         if (kind == PendingCommand::autoInsert)
-            handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
+            handleMuseScoreAutoInsertReply (reply.body.getProperty (keys::notes, {}));
     };
 }
 
@@ -221,12 +222,12 @@ void Quellan::autoInsertApply (juce::var notes, QlnFluteType type)
 
 void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
 {
-    if (note.getProperty ("nameOct").toString().isNotEmpty())
+    if (note.getProperty (keys::nameOct).toString().isNotEmpty())
         return;
-    const int pitch = note.getProperty ("pitch");
+    const int pitch = note.getProperty (keys::pitch);
     if (pitch < 0 || pitch > 127)
         return;
-    note.setProperty ("nameOct", sharpNameOf (pitch));
+    note.setProperty (keys::nameOct, sharpNameOf (pitch));
 }
 
 lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
@@ -246,8 +247,8 @@ lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnF
             if (auto* object = note.getDynamicObject())
             {
                 ensureNoteNameOct (*object);
-                if (const auto fingering = preset.getFingeringForNoteNameOct (type, object->getProperty ("nameOct").toString()))
-                    object->setProperty ("fingering", fingering->toString());
+                if (const auto fingering = preset.getFingeringForNoteNameOct (type, object->getProperty (keys::nameOct).toString()))
+                    object->setProperty (keys::fingering, fingering->toString());
             }
     return notes;
 }
@@ -264,12 +265,12 @@ juce::String Quellan::unchartedNotesText (const juce::var& notes, QlnFluteType t
         if (! note.isObject())
             continue;
         ++total;
-        if (note.hasProperty ("fingering"))
+        if (note.hasProperty (keys::fingering))
             continue;
         if (++uncharted > maxUnchartedListed)
             continue;
-        const auto name = note["nameOct"].toString();
-        const auto where = note.hasProperty ("bar") ? " in bar " + note["bar"].toString() : juce::String();
+        const auto name = note[keys::nameOct].toString();
+        const auto where = note.hasProperty (keys::bar) ? " in bar " + note[keys::bar].toString() : juce::String();
         lines.add ((name.isNotEmpty() ? name : juce::String ("A note")) + where + ": " + whyUncharted (name, type));
     }
     if (uncharted == 0)

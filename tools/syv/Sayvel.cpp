@@ -2,6 +2,7 @@
 
 #include "engine/text/OutsideText.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
+#include "tools/syv/model/PayloadKeys.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace syv
@@ -63,7 +64,7 @@ void Sayvel::apply()
     // A fresh action, so that no earlier argument or reply callback survives.
     preApplyAction = actionPreApply();
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("applyTarget", state.getApplyTarget().toString());
+    arg->setProperty (keys::applyTarget, state.getApplyTarget().toString());
     preApplyAction.setArg (juce::var (arg));
     preApplyAction.setOnResponse ([this] (juce::var reply) { handlePreApply (reply); });
     sendAction (preApplyAction, false);
@@ -88,8 +89,8 @@ lang::Outcome<juce::var> Sayvel::applyArgFor (const juce::var& reply, State tool
 {
     if (reply.getDynamicObject() == nullptr)
         return juce::var();
-    const int start = reply.getProperty ("sigStartBarNumber", 0);
-    const auto staffList = reply.getProperty ("staffList", {});
+    const int start = reply.getProperty (keys::sigStartBarNumber, 0);
+    const auto staffList = reply.getProperty (keys::staffList, {});
     if (! staffList.isArray())
         return juce::var();
     if (staffList.size() > maxStaves.value)
@@ -99,13 +100,13 @@ lang::Outcome<juce::var> Sayvel::applyArgFor (const juce::var& reply, State tool
     std::vector<StaffSigLayout> staves;
     for (const auto& entry : *staffList.getArray())
     {
-        if (! (bool) entry.getProperty ("hasKeySignatureOrTuning", false))
+        if (! (bool) entry.getProperty (keys::hasKeySignatureOrTuning, false))
             continue;
         StaffSigLayout staff;
-        staff.staffNum = entry.getProperty ("staffNum", 0);
-        staff.transposition = { staff.staffNum, entry.getProperty ("diatonicTransposition", 0), entry.getProperty ("chromaticTransposition", 0) };
-        staff.centralDiatonicPitch = entry.getProperty ("centralDiatonicPitch", 41);
-        staff.clefStyleId = entry.getProperty ("clefStyleId", "clef.treble").toString();
+        staff.staffNum = entry.getProperty (keys::staffNum, 0);
+        staff.transposition = { staff.staffNum, entry.getProperty (keys::diatonicTransposition, 0), entry.getProperty (keys::chromaticTransposition, 0) };
+        staff.centralDiatonicPitch = entry.getProperty (keys::centralDiatonicPitch, 41);
+        staff.clefStyleId = entry.getProperty (keys::clefStyleId, "clef.treble").toString();
         staves.push_back (staff);
     }
 
@@ -137,16 +138,16 @@ lang::Outcome<juce::var> Sayvel::applyArgFor (const juce::var& reply, State tool
     for (const auto& staff : staves)
     {
         auto v = staff.toVar();
-        if (auto* signature = v.getProperty ("signature", {}).getDynamicObject())
-            signature->setProperty ("tagLines", tagLines);
+        if (auto* signature = v.getProperty (keys::signature, {}).getDynamicObject())
+            signature->setProperty (keys::tagLines, tagLines);
         layouts.add (v);
     }
 
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("applyTarget", toolState.getApplyTarget().toString());
-    arg->setProperty ("applyPitchShift", toolState.getApplyPitchShift());
-    arg->setProperty ("sigStartBarNumber", start);
-    arg->setProperty ("staffSigLayouts", layouts);
+    arg->setProperty (keys::applyTarget, toolState.getApplyTarget().toString());
+    arg->setProperty (keys::applyPitchShift, toolState.getApplyPitchShift());
+    arg->setProperty (keys::sigStartBarNumber, start);
+    arg->setProperty (keys::staffSigLayouts, layouts);
     return juce::var (arg);
 }
 } // namespace syv

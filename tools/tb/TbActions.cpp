@@ -1,5 +1,7 @@
 #include "tools/tb/TbActions.h"
 
+#include "tools/tb/model/PayloadKeys.h"
+
 namespace tb
 {
 juce::var TbActionWrite::buildArgFromScore (const Score& score)
@@ -15,27 +17,27 @@ juce::var TbActionWrite::buildArgFromScore (const Score& score)
         {
             const Note note (noteTree);
             auto* n = new juce::DynamicObject();
-            n->setProperty ("position", note.getPosition());
-            n->setProperty ("duration", note.getDuration());
-            n->setProperty ("pitch", note.getPitch());
-            n->setProperty ("diatonicPitch", note.getDiatonicPitch());
-            n->setProperty ("info", note.getInfo());
+            n->setProperty (keys::position, note.getPosition());
+            n->setProperty (keys::duration, note.getDuration());
+            n->setProperty (keys::pitch, note.getPitch());
+            n->setProperty (keys::diatonicPitch, note.getDiatonicPitch());
+            n->setProperty (keys::info, note.getInfo());
             notes.add (n);
         }
         auto* bar = new juce::DynamicObject();
-        bar->setProperty ("barNumber", StaffBar (barTree).getBarNumber());
-        bar->setProperty ("noteList", notes);
+        bar->setProperty (keys::barNumber, StaffBar (barTree).getBarNumber());
+        bar->setProperty (keys::noteList, notes);
         bars.add (bar);
     }
 
     auto* staffObject = new juce::DynamicObject();
-    staffObject->setProperty ("staffNum", staff.getStaffNum());
-    staffObject->setProperty ("staffBarList", bars);
+    staffObject->setProperty (keys::staffNum, staff.getStaffNum());
+    staffObject->setProperty (keys::staffBarList, bars);
 
     auto* scoreObject = new juce::DynamicObject();
-    scoreObject->setProperty ("staffList", juce::Array<juce::var> { juce::var (staffObject) });
+    scoreObject->setProperty (keys::staffList, juce::Array<juce::var> { juce::var (staffObject) });
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("score", juce::var (scoreObject));
+    arg->setProperty (keys::score, juce::var (scoreObject));
     return arg;
 }
 } // namespace tb

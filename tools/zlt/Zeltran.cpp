@@ -8,6 +8,7 @@
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
 #include "tools/zlt/payload/PayloadConversions.h"
+#include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 #include "tools/zlt/payload/SnapSettings.h"
 #include "tools/zlt/payload/TransferMode.h"
@@ -392,13 +393,13 @@ lang::Outcome<juce::var> Zeltran::fetchedClipOf (const juce::var& reply, HostKin
     const juce::String failure = juce::String ("Could not fetch MIDI from ") + (host == HostKind::MuseScore ? "MuseScore" : "Sibelius") + ".";
     if (reply.getDynamicObject() == nullptr)
         return Fetched::failure (failure);
-    if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
+    if (reply.hasProperty (keys::success) && ! varToBool (reply[keys::success]))
     {
         juce::String message;
-        if (reply.hasProperty ("error"))
-            message = reply["error"].toString();
-        if (message.isEmpty() && reply.hasProperty ("message"))
-            message = reply["message"].toString();
+        if (reply.hasProperty (keys::error))
+            message = reply[keys::error].toString();
+        if (message.isEmpty() && reply.hasProperty (keys::message))
+            message = reply[keys::message].toString();
         return Fetched::failure (message.isNotEmpty() ? message : failure);
     }
     // A passage past what a MIDI file of the tool may hold, or past what the
@@ -413,8 +414,8 @@ lang::Outcome<juce::var> Zeltran::fetchedClipOf (const juce::var& reply, HostKin
 
 lang::Outcome<bool> Zeltran::pastedOf (const juce::var& reply)
 {
-    if (reply.getDynamicObject() != nullptr && reply.hasProperty ("success") && ! varToBool (reply["success"]))
-        return lang::Outcome<bool>::failure (reply["error"].toString());
+    if (reply.getDynamicObject() != nullptr && reply.hasProperty (keys::success) && ! varToBool (reply[keys::success]))
+        return lang::Outcome<bool>::failure (reply[keys::error].toString());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/brv/model/BrvFingering.h"
 
 #include "engine/text/OutsideText.h"
+#include "tools/brv/model/PayloadKeys.h"
 
 namespace brv
 {
@@ -12,32 +13,32 @@ BrvFingering BrvFingering::fromString (juce::StringRef text)
     if (o == nullptr)
         return f;
 
-    if (o->hasProperty ("chordName"))
-        f.chordName = v["chordName"].toString();
+    if (o->hasProperty (keys::chordName))
+        f.chordName = v[keys::chordName].toString();
 
-    if (const auto bass = v["bassNote"]; bass.getDynamicObject() != nullptr)
-        f.bassNote = BassNote { bass["text"].toString(), (int) bass["fretNumber"] };
+    if (const auto bass = v[keys::bassNote]; bass.getDynamicObject() != nullptr)
+        f.bassNote = BassNote { bass[keys::text].toString(), (int) bass[keys::fretNumber] };
 
-    const auto* modes = v["stringModes"].getArray();
+    const auto* modes = v[keys::stringModes].getArray();
     if (modes == nullptr)
         return f;
     for (const auto& m : *modes)
     {
         if (m.getDynamicObject() == nullptr)
             continue;
-        const auto mode = m["stringMode"].toString();
-        f.stringModes[(int) m["stringNumber"]] = mode == "Muted" ? StringMode::Muted : mode == "Open" ? StringMode::Open : StringMode::none;
+        const auto mode = m[keys::stringMode].toString();
+        f.stringModes[(int) m[keys::stringNumber]] = mode == "Muted" ? StringMode::Muted : mode == "Open" ? StringMode::Open : StringMode::none;
     }
 
-    if (const auto* spots = v["spots"].getArray())
+    if (const auto* spots = v[keys::spots].getArray())
     {
         for (const auto& s : *spots)
         {
             if (s.getDynamicObject() == nullptr)
                 continue;
-            Spot spot { (int) s["stringNumber"], (int) s["fretNumber"], std::nullopt };
-            if (s.getDynamicObject()->hasProperty ("fingerNumber"))
-                spot.fingerNumber = (int) s["fingerNumber"];
+            Spot spot { (int) s[keys::stringNumber], (int) s[keys::fretNumber], std::nullopt };
+            if (s.getDynamicObject()->hasProperty (keys::fingerNumber))
+                spot.fingerNumber = (int) s[keys::fingerNumber];
             f.spots.push_back (spot);
         }
     }
@@ -47,36 +48,36 @@ BrvFingering BrvFingering::fromString (juce::StringRef text)
 juce::var BrvFingering::toVar() const
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("chordName", chordName);
+    o->setProperty (keys::chordName, chordName);
     if (bassNote)
     {
         auto* b = new juce::DynamicObject();
-        b->setProperty ("text", bassNote->text);
-        b->setProperty ("fretNumber", bassNote->fretNumber);
-        o->setProperty ("bassNote", b);
+        b->setProperty (keys::text, bassNote->text);
+        b->setProperty (keys::fretNumber, bassNote->fretNumber);
+        o->setProperty (keys::bassNote, b);
     }
 
     juce::Array<juce::var> modes;
     for (const auto& [number, mode] : stringModes)
     {
         auto* m = new juce::DynamicObject();
-        m->setProperty ("stringNumber", number);
-        m->setProperty ("stringMode", mode == StringMode::Open ? "Open" : mode == StringMode::Muted ? "Muted" : "");
+        m->setProperty (keys::stringNumber, number);
+        m->setProperty (keys::stringMode, mode == StringMode::Open ? "Open" : mode == StringMode::Muted ? "Muted" : "");
         modes.add (m);
     }
-    o->setProperty ("stringModes", modes);
+    o->setProperty (keys::stringModes, modes);
 
     juce::Array<juce::var> spotList;
     for (const auto& s : spots)
     {
         auto* e = new juce::DynamicObject();
-        e->setProperty ("fretNumber", s.fretNumber);
-        e->setProperty ("stringNumber", s.stringNumber);
+        e->setProperty (keys::fretNumber, s.fretNumber);
+        e->setProperty (keys::stringNumber, s.stringNumber);
         if (s.fingerNumber)
-            e->setProperty ("fingerNumber", *s.fingerNumber);
+            e->setProperty (keys::fingerNumber, *s.fingerNumber);
         spotList.add (e);
     }
-    o->setProperty ("spots", spotList);
+    o->setProperty (keys::spots, spotList);
     return o;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/qln/host/MuseScoreFileBridge.h"
 
+#include "tools/qln/model/PayloadKeys.h"
+
 namespace qln
 {
 namespace
@@ -10,8 +12,8 @@ comm::MuseScoreMailbox mailbox (const juce::File& folder) { return { folder, "ql
 juce::String MuseScoreFileBridge::writeInsertDiagram (const juce::File& folder, const juce::String& fingering, const juce::String& fluteType)
 {
     auto* members = new juce::DynamicObject();
-    members->setProperty ("fingering", fingering);
-    members->setProperty ("fluteType", fluteType);
+    members->setProperty (keys::fingering, fingering);
+    members->setProperty (keys::fluteType, fluteType);
     return mailbox (folder).writeCommand ("insertDiagram", juce::var (members));
 }
 
@@ -23,8 +25,8 @@ juce::String MuseScoreFileBridge::writeAutoInsert (const juce::File& folder)
 juce::String MuseScoreFileBridge::writeAutoInsertApply (const juce::File& folder, const juce::String& fluteType, const juce::var& fingerings)
 {
     auto* members = new juce::DynamicObject();
-    members->setProperty ("fluteType", fluteType);
-    members->setProperty ("fingerings", fingerings);
+    members->setProperty (keys::fluteType, fluteType);
+    members->setProperty (keys::fingerings, fingerings);
     return mailbox (folder).writeCommand ("autoInsertApply", juce::var (members));
 }
 

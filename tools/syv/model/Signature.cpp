@@ -2,6 +2,7 @@
 
 #include "engine/values/JsonObject.h"
 #include "engine/values/NamedEnum.h"
+#include "tools/syv/model/PayloadKeys.h"
 
 namespace syv
 {
@@ -109,9 +110,9 @@ juce::ValueTree Signature::fromVar (const juce::var& v)
 {
     const juce::Array<juce::var>* slots = v.getArray();
     if (slots == nullptr && v.getDynamicObject() != nullptr)
-        slots = v["sl"].getArray();
+        slots = v[keys::sl].getArray();
     if (slots == nullptr && v.getDynamicObject() != nullptr)
-        slots = v["slots"].getArray();
+        slots = v[keys::slots].getArray();
 
     juce::ValueTree signature (ids::SIGNATURE);
     if (slots != nullptr)

@@ -1,5 +1,7 @@
 #include "tools/syv/model/SignatureLayout.h"
 
+#include "tools/syv/model/PayloadKeys.h"
+
 namespace syv
 {
 Signature SignatureLayout::getOrCreateSignature()
@@ -21,8 +23,8 @@ juce::var SignatureLayout::toVar() const
         dys.add (dy);
 
     auto* o = new juce::DynamicObject();
-    o->setProperty ("signature", buildSignatureArg (signature.isValid() ? Signature (signature) : Signature()));
-    o->setProperty ("dys", dys);
+    o->setProperty (keys::signature, buildSignatureArg (signature.isValid() ? Signature (signature) : Signature()));
+    o->setProperty (keys::dys, dys);
     return o;
 }
 
@@ -33,11 +35,11 @@ void SignatureLayout::fromVar (const juce::var& v)
         return;
 
     const auto* o = v.getDynamicObject();
-    if (o->hasProperty ("signature"))
-        tree.appendChild (Signature::fromVar (v["signature"]), nullptr);
-    if (o->hasProperty ("dys"))
+    if (o->hasProperty (keys::signature))
+        tree.appendChild (Signature::fromVar (v[keys::signature]), nullptr);
+    if (o->hasProperty (keys::dys))
     {
-        const auto dys = v["dys"];
+        const auto dys = v[keys::dys];
         if (const auto* a = dys.getArray())
         {
             juce::Array<int> values;
@@ -75,7 +77,7 @@ juce::var StaffSigLayout::toVar() const
     auto form = SignatureLayout (layout).toVar();
     if (form.getDynamicObject() == nullptr)
         form = new juce::DynamicObject();
-    form.getDynamicObject()->setProperty ("staffNum", staffNum);
+    form.getDynamicObject()->setProperty (keys::staffNum, staffNum);
     return form;
 }
 } // namespace syv

@@ -2,6 +2,7 @@
 
 #include "engine/values/LeadingInt.h"
 #include "tools/tb/model/ChordLists.h"
+#include "tools/tb/model/PayloadKeys.h"
 #include "tools/tb/model/TbLimits.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ std::optional<juce::int64> ticksOf (const juce::var& v)
 // (a whole note) to 64. Nothing for any other pair.
 std::optional<std::pair<int, int>> meterOf (const juce::var& bar)
 {
-    const auto numerator = bar["numerator"], denominator = bar["denominator"];
+    const auto numerator = bar[keys::numerator], denominator = bar[keys::denominator];
     auto whole = [] (const juce::var& v) -> std::optional<int> {
         if (! (v.isInt() || v.isInt64() || v.isDouble()))
             return std::nullopt;
@@ -80,7 +81,7 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
         return lang::Outcome<bool>::failure (why);
     };
 
-    if (const auto* bars = reply["barList"].getArray())
+    if (const auto* bars = reply[keys::barList].getArray())
     {
         // Lengths of either sign count, so that no sum of bars, in any order,
         // passes the bound.
@@ -89,7 +90,7 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
         {
             if (element.getDynamicObject() == nullptr)
                 continue;
-            const auto length = ticksOf (element["length"]);
+            const auto length = ticksOf (element[keys::length]);
             if (! length)
                 return refuse (ticksPastBound ("a bar of"));
             passage += std::abs (*length);
@@ -97,29 +98,29 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
                 return refuse (ticksPastBound ("bars of", " in all"));
             Bar bar;
             bar.setLength (static_cast<int> (*length));
-            bar.setBarNumber (toInt (element["barNumber"]));
-            if (element.hasProperty ("numerator") || element.hasProperty ("denominator"))
+            bar.setBarNumber (toInt (element[keys::barNumber]));
+            if (element.hasProperty (keys::numerator) || element.hasProperty (keys::denominator))
             {
                 const auto meter = meterOf (element);
                 if (! meter)
-                    return refuse ("bar " + element["barNumber"].toString() + " has the time signature " + element["numerator"].toString() + "/"
-                                   + element["denominator"].toString() + ", which no bar can have");
+                    return refuse ("bar " + element[keys::barNumber].toString() + " has the time signature " + element[keys::numerator].toString() + "/"
+                                   + element[keys::denominator].toString() + ", which no bar can have");
                 bar.setMeter (meter->first, meter->second);
             }
             score.addBar (bar);
         }
     }
 
-    if (const auto* staves = reply["staffList"].getArray())
+    if (const auto* staves = reply[keys::staffList].getArray())
     {
         for (const auto& element : *staves)
         {
             if (element.getDynamicObject() == nullptr)
                 continue;
             Staff staff;
-            staff.setStaffNum (toInt (element["staffNum"]));
+            staff.setStaffNum (toInt (element[keys::staffNum]));
             score.addStaff (staff);
-            if (const auto* staffBars = element["staffBarList"].getArray())
+            if (const auto* staffBars = element[keys::staffBarList].getArray())
             {
                 for (const auto& barElement : *staffBars)
                 {
@@ -136,19 +137,19 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
 
 std::optional<juce::String> ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
 {
-    const auto number = element["barNumber"];
+    const auto number = element[keys::barNumber];
     if (number.isInt() || number.isInt64())
         staffBar.setBarNumber ((int) number);
 
-    if (const auto* chords = element["chordList"].getArray())
+    if (const auto* chords = element[keys::chordList].getArray())
     {
         for (const auto& c : *chords)
         {
-            const auto pos = ticksOf (c["pos"]);
+            const auto pos = ticksOf (c[keys::pos]);
             if (! pos)
                 return ticksPastBound ("a chord", " from the start of its bar");
-            const auto* pitches = c["pitchList"].getArray();
-            const auto* suffixes = c["suffixList"].getArray();
+            const auto* pitches = c[keys::pitchList].getArray();
+            const auto* suffixes = c[keys::suffixList].getArray();
             const auto entries = limits::maxChordEntries.value;
             if (pitches != nullptr && pitches->size() > entries)
                 return limits::maxChordEntries.errorText ("a chord of more than " + juce::String (entries) + " pitches");
@@ -156,12 +157,12 @@ std::optional<juce::String> ScoreLoader::loadStaffBar (const juce::var& element,
                 return limits::maxChordEntries.errorText ("a chord of more than " + juce::String (entries) + " suffixes");
 
             auto tree = juce::ValueTree (ids::CHORD);
-            tree.setProperty (ids::name, c["name"].toString(), nullptr);
-            tree.setProperty (ids::chromaticBass, toInt (c["chromaticBass"]), nullptr);
-            tree.setProperty (ids::diatonicBass, toInt (c["diatonicBass"]), nullptr);
-            tree.setProperty (ids::diatonicRoot, toInt (c["diatonicRoot"]), nullptr);
-            tree.setProperty (ids::chromaticRoot, toInt (c["chromaticRoot"]), nullptr);
-            tree.setProperty (ids::barId, toInt (element["barNumber"]), nullptr);
+            tree.setProperty (ids::name, c[keys::name].toString(), nullptr);
+            tree.setProperty (ids::chromaticBass, toInt (c[keys::chromaticBass]), nullptr);
+            tree.setProperty (ids::diatonicBass, toInt (c[keys::diatonicBass]), nullptr);
+            tree.setProperty (ids::diatonicRoot, toInt (c[keys::diatonicRoot]), nullptr);
+            tree.setProperty (ids::chromaticRoot, toInt (c[keys::chromaticRoot]), nullptr);
+            tree.setProperty (ids::barId, toInt (element[keys::barNumber]), nullptr);
             tree.setProperty (ids::pos, static_cast<int> (*pos), nullptr);
             if (pitches != nullptr)
                 tree.setProperty (ids::pitchList, ChordPitchList (*pitches).toString(), nullptr);

@@ -3,12 +3,15 @@
 #include <juce_core/juce_core.h>
 
 // The member names of Zeltran's JSON payloads (export payload, import
-// payload, paste content, MuseScore paste body), written once.
+// payload, paste content, MuseScore paste body) and of the host's replies,
+// written once.
 namespace zlt::keys
 {
 // Export payload
 inline const juce::Identifier success { "success" };
 inline const juce::Identifier error { "error" };
+// A refusing reply's words when it has no error member
+inline const juce::Identifier message { "message" };
 inline const juce::Identifier title { "title" };
 inline const juce::Identifier fileName { "fileName" };
 inline const juce::Identifier barList { "barList" };

@@ -1,5 +1,6 @@
 #include "tools/zlt/ui/ZltMidiClipPreviewRenderer.h"
 
+#include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 #include "tools/zlt/ui/Constants.h"
 
@@ -21,18 +22,18 @@ void collectSpans (const juce::var& payload, std::vector<ZltMidiClipPreviewRende
     };
     if (isExportScorePayload (payload))
     {
-        const auto bars = buildScorePayloadBarTable (payload["barList"]);
+        const auto bars = buildScorePayloadBarTable (payload[keys::barList]);
         if (! bars.ok())
             return;
         maxEnd = bars->totalMidiTicks;
-        if (const auto* staves = payload["staffList"].getArray())
+        if (const auto* staves = payload[keys::staffList].getArray())
             for (const auto& staff : *staves)
                 if (staff.isObject())
-                    forEachNoteInStaffBarList (staff["staffBarList"], bars->table, bars->index, add);
+                    forEachNoteInStaffBarList (staff[keys::staffBarList], bars->table, bars->index, add);
         return;
     }
-    if (payload["staffList"].isArray())
-        forEachNoteInFlatImportStaffList (payload["staffList"], add);
+    if (payload[keys::staffList].isArray())
+        forEachNoteInFlatImportStaffList (payload[keys::staffList], add);
 }
 } // namespace
 
