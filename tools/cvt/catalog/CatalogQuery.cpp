@@ -1,6 +1,7 @@
 #include "tools/cvt/catalog/CatalogQuery.h"
 
 #include "tools/cvt/catalog/CatalogLoader.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -266,7 +267,7 @@ namespace
             return {};
         std::string tip = heading;
         for (const auto& card : *cards)
-            tip += "### " + std::string (idPrefix) + str (card["id"]) + "\n" + str (card["body"]) + "\n";
+            tip += "### " + std::string (idPrefix) + str (card[keys::id]) + "\n" + str (card[keys::body]) + "\n";
         return tip;
     }
 } // namespace
@@ -785,9 +786,9 @@ std::string CatalogQuery::formatConceptPrefetchTipFromResult (const juce::var& r
 
 juce::var CatalogQuery::prefetchEnsembleKnowledge (const std::string& textToMatch, const juce::var& techniqueResult) const
 {
-    if (auto* cards = techniqueResult["techniques"].getArray())
+    if (auto* cards = techniqueResult[keys::techniques].getArray())
         for (const auto& card : *cards)
-            if (str (card["id"]) == "add-ensemble")
+            if (str (card[keys::id]) == "add-ensemble")
                 return lookupKnowledge ("ensembles", textToMatch);
     return {};
 }
@@ -797,10 +798,10 @@ std::string CatalogQuery::formatEnsembleKnowledgePrefetchTip (const juce::var& r
     if (result.getDynamicObject() == nullptr) // arrays count as objects to var
         return {};
     std::string tip = "\n\nMatching knowledge (ensembles):\n";
-    auto* entries = result["entries"].getArray();
+    auto* entries = result[keys::entries].getArray();
     if (entries == nullptr || entries->isEmpty())
         return tip + "No roster matched. Ask. Do not invent instrument ids.\n";
-    if (str (result["match"]) == "partial")
+    if (str (result[keys::match]) == "partial")
         tip += "No exact roster. Adapt the closest one by adding or dropping members. Copy ids from these rosters, or from "
                "lookupVocabulary(\"instrumentTypes\", ...) for a member you add. Do not invent an instrument id. If the user "
                "did not name the extra instrument, ask which.\n";
@@ -810,8 +811,8 @@ std::string CatalogQuery::formatEnsembleKnowledgePrefetchTip (const juce::var& r
         tip += "Several rosters match. Ask which. Do not pick one. Do not invent instrument ids.\n";
     for (const auto& entry : *entries)
     {
-        tip += "### " + str (entry["name"]) + "\n";
-        if (auto* ids = entry["ids"].getArray())
+        tip += "### " + str (entry[keys::name]) + "\n";
+        if (auto* ids = entry[keys::ids].getArray())
             for (const auto& id : *ids)
                 if (auto s = str (id); ! s.empty())
                     tip += s + "\n";
@@ -825,7 +826,7 @@ std::string CatalogQuery::formatTeachingPrefetchTip (const std::string& textToMa
     auto techniques = findTechnique (textToMatch);
     // With a concept card, only the best technique rides along.
     if (! conceptTip.empty())
-        if (auto* cards = techniques["techniques"].getArray(); cards != nullptr && cards->size() > 1)
+        if (auto* cards = techniques[keys::techniques].getArray(); cards != nullptr && cards->size() > 1)
             cards->removeRange (1, cards->size() - 1);
     const auto techniqueTip = formatTechniquePrefetchTipFromResult (techniques);
     const auto ensembleTip = formatEnsembleKnowledgePrefetchTip (prefetchEnsembleKnowledge (textToMatch, techniques));

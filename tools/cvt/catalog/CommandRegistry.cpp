@@ -1,6 +1,7 @@
 #include "tools/cvt/catalog/CommandRegistry.h"
 
 #include "lang/Limit.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -27,14 +28,14 @@ namespace
         s.local = true;
         s.validate = [] (const juce::var& command, const juce::var&, const juce::Array<juce::var>&, juce::DynamicObject& out)
         {
-            const auto text = command["text"].toString().trim();
+            const auto text = command[keys::text].toString().trim();
             if (text.isEmpty())
                 return lang::Outcome<bool>::failure ("text is empty");
-            out.setProperty ("text", text.substring (0, maxFeedbackCharacters));
+            out.setProperty (keys::text, text.substring (0, maxFeedbackCharacters));
             return lang::Outcome<bool> (true);
         };
         s.describe = [] (const juce::var& command, const juce::var&)
-        { return "Note for improvement: " + command["text"].toString(); };
+        { return "Note for improvement: " + command[keys::text].toString(); };
         return s;
     }
 

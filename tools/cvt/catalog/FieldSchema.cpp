@@ -1,5 +1,7 @@
 #include "tools/cvt/catalog/FieldSchema.h"
 
+#include "tools/cvt/model/PayloadKeys.h"
+
 namespace cvt
 {
 namespace
@@ -27,26 +29,26 @@ namespace
         auto* p = new juce::DynamicObject();
         juce::var schema (p);
         if (field.nullable)
-            p->setProperty ("type", juce::Array<juce::var> { field.type, "null" });
+            p->setProperty (keys::type, juce::Array<juce::var> { field.type, "null" });
         else
-            p->setProperty ("type", field.type);
+            p->setProperty (keys::type, field.type);
         if (field.description.isNotEmpty())
-            p->setProperty ("description", field.description);
+            p->setProperty (keys::description, field.description);
         if (! field.choices.isEmpty())
-            p->setProperty ("enum", stringList (field.choices));
+            p->setProperty (keys::enumeration, stringList (field.choices));
         if (field.type == "array")
         {
             if (field.itemType == "object")
             {
-                p->setProperty ("items", buildObjectSchema (field.itemFields, {}));
+                p->setProperty (keys::items, buildObjectSchema (field.itemFields, {}));
             }
             else
             {
                 auto* items = new juce::DynamicObject();
-                items->setProperty ("type", field.itemType);
+                items->setProperty (keys::type, field.itemType);
                 if (! field.itemChoices.isEmpty())
-                    items->setProperty ("enum", stringList (field.itemChoices));
-                p->setProperty ("items", juce::var (items));
+                    items->setProperty (keys::enumeration, stringList (field.itemChoices));
+                p->setProperty (keys::items, juce::var (items));
             }
         }
         return schema;
@@ -87,9 +89,9 @@ juce::var buildObjectSchema (const std::vector<FieldSpec>& fields, const juce::S
 {
     auto* o = new juce::DynamicObject();
     juce::var schema (o);
-    o->setProperty ("type", "object");
+    o->setProperty (keys::type, "object");
     if (description.isNotEmpty())
-        o->setProperty ("description", description);
+        o->setProperty (keys::description, description);
 
     auto* properties = new juce::DynamicObject();
     juce::Array<juce::var> required;
@@ -98,9 +100,9 @@ juce::var buildObjectSchema (const std::vector<FieldSpec>& fields, const juce::S
         properties->setProperty (field.name, propertySchema (field));
         required.add (field.name);
     }
-    o->setProperty ("properties", juce::var (properties));
-    o->setProperty ("required", required);
-    o->setProperty ("additionalProperties", false);
+    o->setProperty (keys::properties, juce::var (properties));
+    o->setProperty (keys::required, required);
+    o->setProperty (keys::additionalProperties, false);
     return schema;
 }
 
@@ -108,15 +110,15 @@ juce::var buildFunctionTool (const juce::String& name, const juce::String& descr
 {
     auto* f = new juce::DynamicObject();
     juce::var function (f);
-    f->setProperty ("name", name);
-    f->setProperty ("description", description);
-    f->setProperty ("strict", strict);
-    f->setProperty ("parameters", parameters);
+    f->setProperty (keys::name, name);
+    f->setProperty (keys::description, description);
+    f->setProperty (keys::strict, strict);
+    f->setProperty (keys::parameters, parameters);
 
     auto* t = new juce::DynamicObject();
     juce::var tool (t);
-    t->setProperty ("type", "function");
-    t->setProperty ("function", function);
+    t->setProperty (keys::type, "function");
+    t->setProperty (keys::function, function);
     return tool;
 }
 } // namespace cvt

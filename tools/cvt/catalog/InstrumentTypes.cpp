@@ -1,5 +1,7 @@
 #include "tools/cvt/catalog/InstrumentTypes.h"
 
+#include "tools/cvt/model/PayloadKeys.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -672,8 +674,8 @@ juce::Array<juce::var> InstrumentTypes::search (const juce::String& query, int m
     for (size_t i = 0; i < matches.size() && (int) i < maxResults; ++i)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("name", juce::String::fromUTF8 (matches[i]->name));
-        o->setProperty ("styleId", juce::String (matches[i]->styleId));
+        o->setProperty (keys::name, juce::String::fromUTF8 (matches[i]->name));
+        o->setProperty (keys::styleId, juce::String (matches[i]->styleId));
         found.add (juce::var (o));
     }
     return found;

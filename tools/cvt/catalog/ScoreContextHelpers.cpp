@@ -1,5 +1,7 @@
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 
+#include "tools/cvt/model/PayloadKeys.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,26 +12,26 @@ namespace
 {
     int intOr0 (const juce::var& value) { return toInt (value).value_or (0); }
 
-    const juce::Array<juce::var>* staffEntries (const juce::var& context) { return context["staffList"].getArray(); }
+    const juce::Array<juce::var>* staffEntries (const juce::var& context) { return context[keys::staffList].getArray(); }
 
     juce::var findStaff (const juce::var& context, int staffNum)
     {
         if (auto* list = staffEntries (context))
             for (const auto& entry : *list)
-                if (entry.isObject() && intOr0 (entry["staffNum"]) == staffNum)
+                if (entry.isObject() && intOr0 (entry[keys::staffNum]) == staffNum)
                     return entry;
         return {};
     }
 
-    bool isOssia (const juce::var& entry) { return entry["kind"].toString() == "ossia"; }
+    bool isOssia (const juce::var& entry) { return entry[keys::kind].toString() == "ossia"; }
 
     juce::String baseName (const juce::var& entry)
     {
-        auto name = entry["fullInstrumentName"].toString().trim();
+        auto name = entry[keys::fullInstrumentName].toString().trim();
         if (name.isEmpty())
-            name = entry["shortInstrumentName"].toString().trim();
+            name = entry[keys::shortInstrumentName].toString().trim();
         if (name.isEmpty())
-            name = "Staff " + juce::String (intOr0 (entry["staffNum"]));
+            name = "Staff " + juce::String (intOr0 (entry[keys::staffNum]));
         return name;
     }
 
@@ -39,7 +41,7 @@ namespace
         juce::Array<int> numbers;
         for (const auto& entry : instrumentStaves (context, staffNum))
             if (! isOssia (entry))
-                numbers.add (intOr0 (entry["staffNum"]));
+                numbers.add (intOr0 (entry[keys::staffNum]));
         return numbers;
     }
 
@@ -54,7 +56,7 @@ namespace
     {
         juce::StringArray keys;
         for (const auto& entry : entries)
-            keys.add (labelKey (entry["label"].toString()));
+            keys.add (labelKey (entry[keys::label].toString()));
         return keys;
     }
 
@@ -112,9 +114,9 @@ juce::Array<juce::var> instrumentStaves (const juce::var& context, int staffNum)
     const auto held = findStaff (context, staffNum);
     if (! held.isObject())
         return staves;
-    const auto top = intOr0 (held["instrumentTopStaffNum"]);
+    const auto top = intOr0 (held[keys::instrumentTopStaffNum]);
     for (const auto& entry : *staffEntries (context))
-        if (entry.isObject() && intOr0 (entry["instrumentTopStaffNum"]) == top)
+        if (entry.isObject() && intOr0 (entry[keys::instrumentTopStaffNum]) == top)
             staves.add (entry);
     return staves;
 }
@@ -124,7 +126,7 @@ juce::String staffName (const juce::var& context, int staffNum)
     const auto entry = findStaff (context, staffNum);
     if (! entry.isObject())
         return "staff " + juce::String (staffNum);
-    const auto label = entry["label"].toString();
+    const auto label = entry[keys::label].toString();
     return label.isNotEmpty() ? label : baseName (entry);
 }
 
@@ -147,7 +149,7 @@ void addStaffLabels (juce::var& context)
         auto* staff = entry.getDynamicObject();
         if (staff == nullptr)
             continue;
-        const auto n = intOr0 (entry["staffNum"]);
+        const auto n = intOr0 (entry[keys::staffNum]);
         const auto name = instrumentName (context, n);
         const auto normal = normalList (context, n);
 
@@ -155,20 +157,20 @@ void addStaffLabels (juce::var& context)
         {
             const auto* side = normal.isEmpty() || n < normal.getFirst() ? "above " : "below ";
             auto label = "Ossia " + juce::String (side) + name;
-            const auto from = intOr0 (entry["ossiaFromBar"]);
-            const auto to = intOr0 (entry["ossiaToBar"]);
+            const auto from = intOr0 (entry[keys::ossiaFromBar]);
+            const auto to = intOr0 (entry[keys::ossiaToBar]);
             if (from > 0 && to >= from)
                 label << ", " << barRange (context, from, to);
-            staff->setProperty ("label", label);
+            staff->setProperty (keys::label, label);
             continue;
         }
 
-        staff->removeProperty ("ossiaFromBar");
-        staff->removeProperty ("ossiaToBar");
+        staff->removeProperty (keys::ossiaFromBar);
+        staff->removeProperty (keys::ossiaToBar);
         const auto position = normal.indexOf (n) + 1;
-        staff->setProperty ("staffInInstrument", position);
-        staff->setProperty ("stavesInInstrument", normal.size());
-        staff->setProperty ("label", normal.size() > 1 ? name + " (" + partWord (position, normal.size(), name) + ")" : name);
+        staff->setProperty (keys::staffInInstrument, position);
+        staff->setProperty (keys::stavesInInstrument, normal.size());
+        staff->setProperty (keys::label, normal.size() > 1 ? name + " (" + partWord (position, normal.size(), name) + ")" : name);
     }
 
     // Like-named single-staff instruments are told apart by number: Flute, Flute (2).
@@ -178,8 +180,8 @@ void addStaffLabels (juce::var& context)
     {
         if (! entry.isObject() || isOssia (entry))
             continue;
-        const auto n = intOr0 (entry["staffNum"]);
-        if (n != intOr0 (entry["instrumentTopStaffNum"]) || normalList (context, n).size() != 1)
+        const auto n = intOr0 (entry[keys::staffNum]);
+        if (n != intOr0 (entry[keys::instrumentTopStaffNum]) || normalList (context, n).size() != 1)
             continue;
         const auto name = baseName (entry);
         auto index = names.indexOf (name);
@@ -197,7 +199,7 @@ void addStaffLabels (juce::var& context)
         for (int k = 2; k <= tops.size(); ++k)
             for (const auto& entry : instrumentStaves (context, tops[k - 1]))
                 if (! isOssia (entry))
-                    entry.getDynamicObject()->setProperty ("label", names[i] + " (" + juce::String (k) + ")");
+                    entry.getDynamicObject()->setProperty (keys::label, names[i] + " (" + juce::String (k) + ")");
     }
 }
 
@@ -211,12 +213,12 @@ juce::String barRange (const juce::var& context, int fromBar, int toBar)
 std::vector<std::pair<int, int>> barlineGroups (const juce::var& context)
 {
     std::vector<std::pair<int, int>> pairs;
-    if (auto* groups = context["barlineGroups"].getArray())
+    if (auto* groups = context[keys::barlineGroups].getArray())
     {
         for (const auto& group : *groups)
         {
-            const auto from = intOr0 (group["fromStaffNum"]);
-            const auto to = intOr0 (group["toStaffNum"]);
+            const auto from = intOr0 (group[keys::fromStaffNum]);
+            const auto to = intOr0 (group[keys::toStaffNum]);
             if (from >= 1 && to >= 1)
                 pairs.emplace_back (std::min (from, to), std::max (from, to));
         }
@@ -238,28 +240,28 @@ juce::String staffRangeName (const juce::var& context, int fromStaff, int toStaf
 void addBarlineGroupLabels (juce::var& context)
 {
     auto* o = context.getDynamicObject();
-    if (o == nullptr || ! context["barlineGroups"].isArray())
+    if (o == nullptr || ! context[keys::barlineGroups].isArray())
         return;
     juce::Array<juce::var> labelled;
     for (const auto& [from, to] : barlineGroups (context))
     {
         auto* group = new juce::DynamicObject();
-        group->setProperty ("fromStaffNum", from);
-        group->setProperty ("toStaffNum", to);
-        group->setProperty ("label", staffRangeName (context, from, to));
+        group->setProperty (keys::fromStaffNum, from);
+        group->setProperty (keys::toStaffNum, to);
+        group->setProperty (keys::label, staffRangeName (context, from, to));
         labelled.add (juce::var (group));
     }
-    o->setProperty ("barlineGroups", labelled);
+    o->setProperty (keys::barlineGroups, labelled);
 }
 
 void addBracketLabels (juce::var& context)
 {
-    auto* brackets = context["brackets"].getArray();
+    auto* brackets = context[keys::brackets].getArray();
     if (brackets == nullptr)
         return;
     for (auto& bracket : *brackets)
         if (auto* b = bracket.getDynamicObject())
-            b->setProperty ("label", staffRangeName (context, intOr0 (bracket["fromStaffNum"]), intOr0 (bracket["toStaffNum"])) + " " + bracket["kind"].toString());
+            b->setProperty (keys::label, staffRangeName (context, intOr0 (bracket[keys::fromStaffNum]), intOr0 (bracket[keys::toStaffNum])) + " " + bracket[keys::kind].toString());
 }
 
 juce::String describeStaffChanges (const juce::var& before, const juce::var& after)
@@ -289,11 +291,11 @@ juce::String describeStaffChanges (const juce::var& before, const juce::var& aft
             }
         }
         if (! found)
-            removed.add ((*was)[i]["label"].toString());
+            removed.add ((*was)[i][keys::label].toString());
     }
     for (int j = 0; j < pool.size(); ++j)
         if (! taken[(size_t) j])
-            added.add ((*now)[j]["label"].toString());
+            added.add ((*now)[j][keys::label].toString());
 
     juce::StringArray sentences;
     if (! added.isEmpty())
@@ -305,7 +307,7 @@ juce::String describeStaffChanges (const juce::var& before, const juce::var& aft
 
 juce::String describeBarlineChanges (const juce::var& before, const juce::var& after)
 {
-    if (! before["barlineGroups"].isArray() || ! after["barlineGroups"].isArray())
+    if (! before[keys::barlineGroups].isArray() || ! after[keys::barlineGroups].isArray())
         return {};
 
     const auto signature = [] (const juce::var& context)
@@ -313,7 +315,7 @@ juce::String describeBarlineChanges (const juce::var& before, const juce::var& a
         juce::StringArray parts;
         for (const auto& [from, to] : barlineGroups (context))
             if (from < to)
-                parts.add (labelKey (findStaff (context, from)["label"].toString()) + "|" + labelKey (findStaff (context, to)["label"].toString()));
+                parts.add (labelKey (findStaff (context, from)[keys::label].toString()) + "|" + labelKey (findStaff (context, to)[keys::label].toString()));
         return parts;
     };
     if (sameTexts (signature (before), signature (after)))
@@ -340,7 +342,7 @@ juce::String describeBarlineChanges (const juce::var& before, const juce::var& a
 
 juce::String printedBar (const juce::var& context, int bar)
 {
-    if (auto* printed = context["printedBars"].getArray())
+    if (auto* printed = context[keys::printedBars].getArray())
         if (bar >= 1 && bar <= printed->size())
             return (*printed)[bar - 1].toString();
     return juce::String (bar);
@@ -348,7 +350,7 @@ juce::String printedBar (const juce::var& context, int bar)
 
 lang::Outcome<int> printedToInternal (const juce::var& context, int printed)
 {
-    const auto* bars = context["printedBars"].getArray();
+    const auto* bars = context[keys::printedBars].getArray();
     if (bars == nullptr || bars->isEmpty())
         return printed;
     const juce::String wanted (printed);
@@ -375,8 +377,8 @@ juce::var equalTupletNotes (int count, double unit)
         for (int i = 0; i < count; ++i)
         {
             auto* note = new juce::DynamicObject();
-            note->setProperty ("position", i * unit);
-            note->setProperty ("duration", unit);
+            note->setProperty (keys::position, i * unit);
+            note->setProperty (keys::duration, unit);
             notes.add (juce::var (note));
         }
     }

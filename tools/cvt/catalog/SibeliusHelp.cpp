@@ -1,5 +1,7 @@
 #include "tools/cvt/catalog/SibeliusHelp.h"
 
+#include "tools/cvt/model/PayloadKeys.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -252,15 +254,15 @@ juce::Array<juce::var> SibeliusHelp::search (const juce::String& query, int maxR
     {
         const auto& row = *scored[i].second;
         auto* o = new juce::DynamicObject();
-        o->setProperty ("id", row.id);
-        o->setProperty ("topic", row.topic);
-        o->setProperty ("ribbon", row.ribbon);
+        o->setProperty (keys::id, row.id);
+        o->setProperty (keys::topic, row.topic);
+        o->setProperty (keys::ribbon, row.ribbon);
         if (*row.shortcut != 0)
-            o->setProperty ("shortcut", row.shortcut);
-        o->setProperty ("steps", row.steps);
+            o->setProperty (keys::shortcut, row.shortcut);
+        o->setProperty (keys::steps, row.steps);
         if (*row.assistantCanDo != 0)
-            o->setProperty ("assistantCanDo", row.assistantCanDo);
-        o->setProperty ("guideRef", row.guideRef);
+            o->setProperty (keys::assistantCanDo, row.assistantCanDo);
+        o->setProperty (keys::guideRef, row.guideRef);
         notes.add (juce::var (o));
     }
     return notes;

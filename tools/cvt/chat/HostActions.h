@@ -2,6 +2,7 @@
 
 #include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -22,7 +23,7 @@ public:
     void setCommands (const juce::var& commands)
     {
         auto* object = new juce::DynamicObject();
-        object->setProperty ("commands", commands);
+        object->setProperty (keys::commands, commands);
         setArg (juce::var (object));
     }
 };

@@ -6,6 +6,7 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/validator/ScriptValidator.h"
 
@@ -23,8 +24,8 @@ namespace
     var typedString (const char* description)
     {
         auto o = newObject();
-        o.getDynamicObject()->setProperty ("type", "string");
-        o.getDynamicObject()->setProperty ("description", description);
+        o.getDynamicObject()->setProperty (keys::type, "string");
+        o.getDynamicObject()->setProperty (keys::description, description);
         return o;
     }
 
@@ -35,9 +36,9 @@ namespace
     var defaultOptions (const var& context)
     {
         auto o = newObject();
-        o.getDynamicObject()->setProperty ("dryRun", false);
-        o.getDynamicObject()->setProperty ("maxSteps", ScriptTool::stepBudgetFor (context));
-        o.getDynamicObject()->setProperty ("trace", false);
+        o.getDynamicObject()->setProperty (keys::dryRun, false);
+        o.getDynamicObject()->setProperty (keys::maxSteps, ScriptTool::stepBudgetFor (context));
+        o.getDynamicObject()->setProperty (keys::trace, false);
         return o;
     }
 
@@ -73,12 +74,12 @@ namespace
 
     bool executionCrashed (const var& result)
     {
-        const auto execution = result["execution"].toString();
+        const auto execution = result[keys::execution].toString();
         if (execution == "crashed")
             return true;
         if (execution == "ok")
             return false;
-        return result["error"].toString().isNotEmpty();
+        return result[keys::error].toString().isNotEmpty();
     }
 
     const char* const changedNothingText = "The script ran but changed nothing.";
@@ -101,10 +102,10 @@ namespace
         a bar): a read is no change, and is never offered as one. */
     bool rowChangesScore (const var& row)
     {
-        if (row["op"].toString() != "callMethod")
+        if (row[keys::op].toString() != "callMethod")
             return true;
-        const auto method = row["method"].toString().toStdString();
-        if (const auto* spec = ObjectCatalog::findMethod (row["obj"]["type"].toString().toStdString(), method))
+        const auto method = row[keys::method].toString().toStdString();
+        if (const auto* spec = ObjectCatalog::findMethod (row[keys::obj][keys::type].toString().toStdString(), method))
             return spec->changesScore;
         // push is the runner's Push on a script's own list.
         return method != "Push" && ObjectCatalog::methodNameMayChangeScore (method);
@@ -112,8 +113,8 @@ namespace
 
     juce::String proposalLine (const var& row, const var& context)
     {
-        const auto& obj = row["obj"];
-        const auto type = obj["type"].toString();
+        const auto& obj = row[keys::obj];
+        const auto type = obj[keys::type].toString();
         const bool isObject = obj.getDynamicObject() != nullptr;
         const bool generic = ! isObject || type.isEmpty() || type == "object" || type == "null" || type == "value";
 
@@ -121,26 +122,26 @@ namespace
         if (isObject)
         {
             juce::StringArray details;
-            if (const auto staff = wholeNumber (obj["staffNum"]))
+            if (const auto staff = wholeNumber (obj[keys::staffNum]))
                 details.add (cmd::staffName (context, *staff));
-            if (const auto bar = wholeNumber (obj["bar"]))
+            if (const auto bar = wholeNumber (obj[keys::bar]))
                 details.add ("bar " + cmd::printedBar (context, *bar));
-            if (const auto pitch = wholeNumber (obj["pitch"]))
+            if (const auto pitch = wholeNumber (obj[keys::pitch]))
                 details.add ("MIDI " + juce::String (*pitch));
             target = typeWords (type);
             if (! details.isEmpty())
                 target << " on " << details.joinIntoString (", ");
         }
 
-        const auto op = row["op"].toString();
-        const auto member = op == "setProp" ? row["prop"].toString() : row["method"].toString();
+        const auto op = row[keys::op].toString();
+        const auto member = op == "setProp" ? row[keys::prop].toString() : row[keys::method].toString();
         const auto change = [&] { return generic && member.isNotEmpty() ? "Change " + member : "Change " + target; };
         if (op == "setProp")
         {
             if (member == "Hidden")
-                return (isTrue (row["value"]) ? "Hide " : "Show ") + target;
+                return (isTrue (row[keys::value]) ? "Hide " : "Show ") + target;
             if (member == "Small")
-                return isTrue (row["value"]) ? "Make " + target + " a small staff" : "Unmark " + target + " as a small staff";
+                return isTrue (row[keys::value]) ? "Make " + target + " a small staff" : "Unmark " + target + " as a small staff";
             return change();
         }
         if (member == "Transpose")
@@ -163,20 +164,20 @@ var ScriptTool::cloneJsonVar (const var& value)
 var ScriptTool::buildToolDefinition()
 {
     auto numbering = newObject();
-    numbering.getDynamicObject()->setProperty ("type", "string");
-    numbering.getDynamicObject()->setProperty ("enum", juce::Array<var> { "printed", "internal" });
-    numbering.getDynamicObject()->setProperty ("description", "printed (default) = user bar numbers in NthBar args and args fromBar/toBar/bar. internal = already 1-based internal bars.");
+    numbering.getDynamicObject()->setProperty (keys::type, "string");
+    numbering.getDynamicObject()->setProperty (keys::enumeration, juce::Array<var> { "printed", "internal" });
+    numbering.getDynamicObject()->setProperty (keys::description, "printed (default) = user bar numbers in NthBar args and args fromBar/toBar/bar. internal = already 1-based internal bars.");
 
     auto properties = newObject();
     auto* p = properties.getDynamicObject();
-    p->setProperty ("summary", typedString ("One short imperative instruction for the user (e.g. 'Transpose selected high notes up an octave'). Never past tense. Never use internal names."));
-    p->setProperty ("source", typedString ("Orvex source. The script has no parameters. A parameter type is optional. Talk to the user with print of a full sentence. See few-shots."));
-    p->setProperty ("barNumbering", numbering);
+    p->setProperty (keys::summary, typedString ("One short imperative instruction for the user (e.g. 'Transpose selected high notes up an octave'). Never past tense. Never use internal names."));
+    p->setProperty (keys::source, typedString ("Orvex source. The script has no parameters. A parameter type is optional. Talk to the user with print of a full sentence. See few-shots."));
+    p->setProperty (keys::barNumbering, numbering);
 
     auto parameters = newObject();
-    parameters.getDynamicObject()->setProperty ("type", "object");
-    parameters.getDynamicObject()->setProperty ("properties", properties);
-    parameters.getDynamicObject()->setProperty ("required", juce::Array<var> { "summary", "source" });
+    parameters.getDynamicObject()->setProperty (keys::type, "object");
+    parameters.getDynamicObject()->setProperty (keys::properties, properties);
+    parameters.getDynamicObject()->setProperty (keys::required, juce::Array<var> { "summary", "source" });
 
     return buildFunctionTool ("runScript",
                               "Walk live score objects with Orvex (branch/loop/method calls). Score edits go through this tool. execute_score_commands is only for undo and noteFeedback.",
@@ -208,19 +209,19 @@ lang::Outcome<bool> ScriptTool::convertNodeBars (var& node, const var& context, 
     if (object == nullptr)
         return true;
 
-    if (object->getProperty ("op").toString() == "callMethod" && object->getProperty ("method").toString() == "NthBar")
+    if (object->getProperty (keys::op).toString() == "callMethod" && object->getProperty (keys::method).toString() == "NthBar")
     {
-        auto target = object->getProperty ("obj");
+        auto target = object->getProperty (keys::obj);
         if (auto converted = convertNodeBars (target, context, path + ".obj"); ! converted.ok())
             return converted;
-        object->setProperty ("obj", target);
-        auto args = object->getProperty ("args");
+        object->setProperty (keys::obj, target);
+        auto args = object->getProperty (keys::args);
         if (auto converted = convertNodeBars (args, context, path + ".args"); ! converted.ok())
             return converted;
         if (auto* list = args.getArray(); list != nullptr && ! list->isEmpty() && isNumber (list->getReference (0)))
             if (auto converted = convertBarLiteral (list->getReference (0), context, path + ".args[0]"); ! converted.ok())
                 return converted;
-        object->setProperty ("args", args);
+        object->setProperty (keys::args, args);
         return true;
     }
 
@@ -244,7 +245,7 @@ namespace
     {
         if (source.isEmpty())
         {
-            if (call.getProperty ("functions").isArray() && call.hasProperty ("body"))
+            if (call.getProperty (keys::functions).isArray() && call.hasProperty (keys::body))
                 return true;
             prepared.payload = lang::Outcome<var>::failure ("runScript: missing source");
             return false;
@@ -256,15 +257,15 @@ namespace
             return false;
         }
         auto* tree = parsed.get().getDynamicObject();
-        if (tree == nullptr || ! tree->getProperty ("functions").isArray() || ! tree->hasProperty ("body"))
+        if (tree == nullptr || ! tree->getProperty (keys::functions).isArray() || ! tree->hasProperty (keys::body))
         {
             reject (prepared, "runScript: parser returned no script", "validate");
             return false;
         }
-        call.setProperty ("functions", tree->getProperty ("functions"));
-        call.setProperty ("body", tree->getProperty ("body"));
-        call.removeProperty ("routine");
-        call.removeProperty ("callees");
+        call.setProperty (keys::functions, tree->getProperty (keys::functions));
+        call.setProperty (keys::body, tree->getProperty (keys::body));
+        call.removeProperty (keys::routine);
+        call.removeProperty (keys::callees);
         return true;
     }
 
@@ -290,7 +291,7 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
         prepared.payload = lang::Outcome<var>::failure ("runScript: missing arguments");
         return prepared;
     }
-    prepared.summary = args["summary"].toString().trim();
+    prepared.summary = args[keys::summary].toString().trim();
     if (prepared.summary.isEmpty())
     {
         prepared.payload = lang::Outcome<var>::failure ("runScript: missing summary");
@@ -304,20 +305,20 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
         prepared.payload = lang::Outcome<var>::failure ("runScript: arguments are not an object");
         return prepared;
     }
-    const auto source = call->getProperty ("source").toString();
-    const bool convertBars = call->getProperty ("barNumbering").toString() != "internal";
+    const auto source = call->getProperty (keys::source).toString();
+    const bool convertBars = call->getProperty (keys::barNumbering).toString() != "internal";
     for (const auto* name : { "summary", "barNumbering", "source", "args" })
         call->removeProperty (name);
 
     if (! takeScript (*call, source, prepared))
         return prepared;
 
-    auto options = call->getProperty ("options");
+    auto options = call->getProperty (keys::options);
     if (options.isVoid())
         options = defaultOptions (context);
 
-    auto functions = call->getProperty ("functions");
-    auto body = call->getProperty ("body");
+    auto functions = call->getProperty (keys::functions);
+    auto body = call->getProperty (keys::body);
     if (convertBars)
     {
         auto converted = convertNodeBars (functions, context, "functions");
@@ -331,9 +332,9 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
     }
 
     auto payload = newObject();
-    payload.getDynamicObject()->setProperty ("functions", functions);
-    payload.getDynamicObject()->setProperty ("body", body);
-    payload.getDynamicObject()->setProperty ("options", options);
+    payload.getDynamicObject()->setProperty (keys::functions, functions);
+    payload.getDynamicObject()->setProperty (keys::body, body);
+    payload.getDynamicObject()->setProperty (keys::options, options);
     if (const auto checked = checkPayload (payload, purpose); ! checked.ok())
     {
         reject (prepared, checked.errorText(), "validate");
@@ -350,16 +351,16 @@ var ScriptTool::withDryRun (const var& payload, bool dryRun)
     auto copy = cloneJsonVar (payload);
     if (auto* object = copy.getDynamicObject())
     {
-        auto options = object->getProperty ("options");
+        auto options = object->getProperty (keys::options);
         if (options.getDynamicObject() == nullptr)
             options = newObject();
         auto* o = options.getDynamicObject();
-        o->setProperty ("dryRun", dryRun);
-        if (! o->hasProperty ("maxSteps"))
-            o->setProperty ("maxSteps", 10000);
-        if (! o->hasProperty ("trace"))
-            o->setProperty ("trace", false);
-        object->setProperty ("options", options);
+        o->setProperty (keys::dryRun, dryRun);
+        if (! o->hasProperty (keys::maxSteps))
+            o->setProperty (keys::maxSteps, 10000);
+        if (! o->hasProperty (keys::trace))
+            o->setProperty (keys::trace, false);
+        object->setProperty (keys::options, options);
     }
     return copy;
 }
@@ -367,9 +368,9 @@ var ScriptTool::withDryRun (const var& payload, bool dryRun)
 juce::String ScriptTool::describeDryRun (const var& result, const var& context)
 {
     juce::StringArray lines;
-    if (auto* log = result["log"].getArray())
+    if (auto* log = result[keys::log].getArray())
         for (const auto& row : *log)
-            if (const auto op = row["op"].toString(); (op == "setProp" || op == "callMethod") && rowChangesScore (row))
+            if (const auto op = row[keys::op].toString(); (op == "setProp" || op == "callMethod") && rowChangesScore (row))
                 lines.add ("- " + proposalLine (row, context));
     if (lines.isEmpty())
         return "This will change the score.";
@@ -378,7 +379,7 @@ juce::String ScriptTool::describeDryRun (const var& result, const var& context)
 
 bool ScriptTool::ranNothing (const var& result)
 {
-    const auto steps = result["steps"];
+    const auto steps = result[keys::steps];
     return ! executionCrashed (result) && isNumber (steps) && (double) steps == 0.0;
 }
 
@@ -386,13 +387,13 @@ bool ScriptTool::changedNothing (const var& result)
 {
     if (executionCrashed (result))
         return false;
-    if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
+    if (auto* messages = result[keys::messages].getArray(); messages != nullptr && ! messages->isEmpty())
         return false;
     if (ranNothing (result))
         return true;
-    const auto& changes = result["changes"];
-    const auto writes = changes["writes"];
-    auto* methods = changes["methods"].getArray();
+    const auto& changes = result[keys::changes];
+    const auto writes = changes[keys::writes];
+    auto* methods = changes[keys::methods].getArray();
     if (! isNumber (writes) || (double) writes != 0.0 || methods == nullptr)
         return false;
     // The host names the methods it called, not the kinds of their
@@ -405,7 +406,7 @@ bool ScriptTool::changedNothing (const var& result)
 
 bool ScriptTool::userResultFailed (const var& result)
 {
-    return executionCrashed (result) || result["outcome"].toString() == "failed" || ranNothing (result);
+    return executionCrashed (result) || result[keys::outcome].toString() == "failed" || ranNothing (result);
 }
 
 juce::String ScriptTool::formatGenericFailure (const juce::String& detail, bool withDetail)
@@ -419,9 +420,9 @@ juce::String ScriptTool::formatGenericFailure (const juce::String& detail, bool 
 int ScriptTool::stepBudgetFor (const var& context)
 {
     const auto whole = [] (const var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? std::max (0.0, (double) v) : 0.0; };
-    const auto* staves = context["staffList"].getArray();
-    const auto staffBars = whole (context["barCount"]) * ((staves != nullptr ? staves->size() : 0) + 1);
-    const auto steps = minStepBudget.value + stepsPerNote * whole (context["noteCount"]) + stepsPerObject * whole (context["objectCount"]) + stepsPerStaffBar * staffBars;
+    const auto* staves = context[keys::staffList].getArray();
+    const auto staffBars = whole (context[keys::barCount]) * ((staves != nullptr ? staves->size() : 0) + 1);
+    const auto steps = minStepBudget.value + stepsPerNote * whole (context[keys::noteCount]) + stepsPerObject * whole (context[keys::objectCount]) + stepsPerStaffBar * staffBars;
     return (int) std::clamp (steps, (double) minStepBudget.value, (double) maxStepBudget.value);
 }
 
@@ -430,12 +431,12 @@ namespace
     // Where a run the budget stopped had come to, as the user reads the score.
     juce::String reachedText (const var& result)
     {
-        const auto reached = result["reached"];
-        const auto staffNum = wholeNumber (reached["staffNum"]).value_or (0);
-        const auto bar = wholeNumber (reached["barNumber"]).value_or (0);
+        const auto reached = result[keys::reached];
+        const auto staffNum = wholeNumber (reached[keys::staffNum]).value_or (0);
+        const auto bar = wholeNumber (reached[keys::barNumber]).value_or (0);
         if (staffNum <= 0 && bar <= 0)
             return {};
-        const auto context = result["context"];
+        const auto context = result[keys::context];
         juce::String place;
         if (bar > 0)
             place << "bar " << cmd::printedBar (context, bar);
@@ -449,7 +450,7 @@ juce::String ScriptTool::formatUserResult (const var& result, const juce::String
 {
     if (executionCrashed (result))
     {
-        const auto error = result["error"].toString();
+        const auto error = result[keys::error].toString();
         if (error.contains ("STEP_BUDGET"))
             return "That needed too many steps. Try a smaller range." + reachedText (result);
         if (error.contains ("CALL_DEPTH"))
@@ -458,11 +459,11 @@ juce::String ScriptTool::formatUserResult (const var& result, const juce::String
     }
     if (changedNothing (result))
         return changedNothingText;
-    if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
+    if (auto* messages = result[keys::messages].getArray(); messages != nullptr && ! messages->isEmpty())
     {
         juce::StringArray texts;
         for (const auto& message : *messages)
-            texts.add (message["text"].toString());
+            texts.add (message[keys::text].toString());
         return texts.joinIntoString ("\n");
     }
     return summary.isEmpty() ? juce::String ("Done.") : summary + "\nDone.";
@@ -472,17 +473,17 @@ juce::String ScriptTool::formatToolResult (const var& result)
 {
     const auto copy = cloneJsonVar (result);
     const bool crashed = executionCrashed (copy);
-    auto messages = copy["messages"];
+    auto messages = copy[keys::messages];
     if (! messages.isArray())
         messages = juce::Array<var>();
 
-    auto outcome = copy["outcome"].toString();
+    auto outcome = copy[keys::outcome].toString();
     if (outcome.isEmpty())
     {
         outcome = "completed";
         for (const auto& message : *messages.getArray())
         {
-            const auto level = message["level"].toString();
+            const auto level = message[keys::level].toString();
             if (level == "error")
             {
                 outcome = "failed";
@@ -501,16 +502,16 @@ juce::String ScriptTool::formatToolResult (const var& result)
 
     auto answer = newObject();
     auto* a = answer.getDynamicObject();
-    a->setProperty ("execution", crashed ? "crashed" : "ok");
-    a->setProperty ("outcome", outcome);
-    a->setProperty ("messages", messages);
+    a->setProperty (keys::execution, crashed ? "crashed" : "ok");
+    a->setProperty (keys::outcome, outcome);
+    a->setProperty (keys::messages, messages);
     if (nothing)
-        a->setProperty ("note", changedNothingText);
+        a->setProperty (keys::note, changedNothingText);
     if (crashed)
-        a->setProperty ("error", copy["error"].toString());
+        a->setProperty (keys::error, copy[keys::error].toString());
     // How far a run the budget stopped had come, for the model to go on from.
-    if (crashed && copy["reached"].isObject())
-        a->setProperty ("reached", copy["reached"]);
+    if (crashed && copy[keys::reached].isObject())
+        a->setProperty (keys::reached, copy[keys::reached]);
     return juce::JSON::toString (answer, false);
 }
 } // namespace cvt

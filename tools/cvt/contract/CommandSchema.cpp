@@ -7,6 +7,7 @@
 #include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/ReadTools.h"
 #include "tools/cvt/contract/SystemPromptText.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -33,23 +34,23 @@ namespace
             variants.add (CommandRegistry::buildVariantSchema (spec));
 
         auto summary = newObject();
-        summary.getDynamicObject()->setProperty ("type", "string");
-        summary.getDynamicObject()->setProperty ("description", "One short imperative instruction describing the edit (e.g. 'Delete bars 2-3'), never past tense. Shown to the user before they approve it.");
+        summary.getDynamicObject()->setProperty (keys::type, "string");
+        summary.getDynamicObject()->setProperty (keys::description, "One short imperative instruction describing the edit (e.g. 'Delete bars 2-3'), never past tense. Shown to the user before they approve it.");
         auto items = newObject();
-        items.getDynamicObject()->setProperty ("anyOf", variants);
+        items.getDynamicObject()->setProperty (keys::anyOf, variants);
         auto commands = newObject();
-        commands.getDynamicObject()->setProperty ("type", "array");
-        commands.getDynamicObject()->setProperty ("items", items);
+        commands.getDynamicObject()->setProperty (keys::type, "array");
+        commands.getDynamicObject()->setProperty (keys::items, items);
 
         auto properties = newObject();
-        properties.getDynamicObject()->setProperty ("summary", summary);
-        properties.getDynamicObject()->setProperty ("commands", commands);
+        properties.getDynamicObject()->setProperty (keys::summary, summary);
+        properties.getDynamicObject()->setProperty (keys::commands, commands);
         auto parameters = newObject();
         auto* p = parameters.getDynamicObject();
-        p->setProperty ("type", "object");
-        p->setProperty ("properties", properties);
-        p->setProperty ("required", juce::Array<juce::var> { "summary", "commands" });
-        p->setProperty ("additionalProperties", false);
+        p->setProperty (keys::type, "object");
+        p->setProperty (keys::properties, properties);
+        p->setProperty (keys::required, juce::Array<juce::var> { "summary", "commands" });
+        p->setProperty (keys::additionalProperties, false);
 
         return buildFunctionTool ("execute_score_commands", "Undo and noteFeedback only. Score reads and edits use runScript.", true, parameters);
     }
@@ -66,7 +67,7 @@ namespace
         return tools;
     }
 
-    const CommandSpec* specOf (const juce::var& command) { return CommandRegistry::find (command["type"].toString()); }
+    const CommandSpec* specOf (const juce::var& command) { return CommandRegistry::find (command[keys::type].toString()); }
 } // namespace
 
 const juce::String& CommandSchema::getSystemPrompt()
@@ -110,9 +111,9 @@ lang::Outcome<juce::var> CommandSchema::validate (const juce::var& commands, con
     for (int i = 0; i < list->size(); ++i)
     {
         const auto& command = list->getReference (i);
-        const auto type = command["type"].toString();
+        const auto type = command[keys::type].toString();
         auto out = newObject();
-        out.getDynamicObject()->setProperty ("type", type);
+        out.getDynamicObject()->setProperty (keys::type, type);
 
         const auto* spec = CommandRegistry::find (type);
         const auto checked = spec != nullptr ? spec->validate (command, context, accepted, *out.getDynamicObject())
@@ -128,7 +129,7 @@ juce::String CommandSchema::describe (const juce::var& command, const juce::var&
 {
     if (const auto* spec = specOf (command))
         return spec->describe (command, context);
-    return command["type"].toString();
+    return command[keys::type].toString();
 }
 
 bool CommandSchema::requiresConfirmation (const juce::var& commands)
@@ -159,40 +160,40 @@ juce::String CommandSchema::describeBarlineChanges (const juce::var& before, con
 
 juce::var CommandSchema::getContextForModel (const juce::var& context)
 {
-    const auto& selection = context["selection"];
+    const auto& selection = context[keys::selection];
     const bool isObject = selection.isObject();
-    const bool isPassage = isObject && (bool) selection["isPassage"];
-    const bool hasObjects = isObject && (bool) selection["hasObjects"];
+    const bool isPassage = isObject && (bool) selection[keys::isPassage];
+    const bool hasObjects = isObject && (bool) selection[keys::hasObjects];
 
     auto tip = newObject();
-    tip.getDynamicObject()->setProperty ("hasSelection", isPassage || hasObjects);
+    tip.getDynamicObject()->setProperty (keys::hasSelection, isPassage || hasObjects);
     if (! (isPassage || hasObjects))
         return tip;
 
     auto chosen = newObject();
     auto* s = chosen.getDynamicObject();
-    s->setProperty ("IsPassage", isPassage);
+    s->setProperty (keys::IsPassage, isPassage);
     if (isPassage)
     {
-        s->setProperty ("FirstBarNumber", selection["firstBar"]);
-        s->setProperty ("LastBarNumber", selection["lastBar"]);
+        s->setProperty (keys::FirstBarNumber, selection[keys::firstBar]);
+        s->setProperty (keys::LastBarNumber, selection[keys::lastBar]);
         juce::Array<int> staves;
-        if (auto* nums = selection["staffNums"].getArray())
+        if (auto* nums = selection[keys::staffNums].getArray())
             for (const auto& n : *nums)
                 if (const auto staff = cmd::toInt (n); staff && ! n.isBool() && *staff > 0)
                     staves.add (*staff);
         if (! staves.isEmpty())
         {
-            s->setProperty ("TopStaff", *std::min_element (staves.begin(), staves.end()));
-            s->setProperty ("BottomStaff", *std::max_element (staves.begin(), staves.end()));
+            s->setProperty (keys::TopStaff, *std::min_element (staves.begin(), staves.end()));
+            s->setProperty (keys::BottomStaff, *std::max_element (staves.begin(), staves.end()));
         }
     }
     else
     {
-        s->setProperty ("hasObjects", true);
-        s->setProperty ("objectCount", selection["objectCount"]);
+        s->setProperty (keys::hasObjects, true);
+        s->setProperty (keys::objectCount, selection[keys::objectCount]);
     }
-    tip.getDynamicObject()->setProperty ("selection", chosen);
+    tip.getDynamicObject()->setProperty (keys::selection, chosen);
     return tip;
 }
 } // namespace cvt

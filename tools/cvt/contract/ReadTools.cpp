@@ -9,6 +9,7 @@
 #include "tools/cvt/catalog/SibeliusHelp.h"
 #include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/ScriptFixtures.h"
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
 #include "tools/cvt/validator/ScriptValidator.h"
@@ -79,7 +80,7 @@ namespace
     juce::String errorAnswer (const juce::String& message)
     {
         auto o = newObject();
-        o.getDynamicObject()->setProperty ("error", message);
+        o.getDynamicObject()->setProperty (keys::error, message);
         return oneLine (o);
     }
 
@@ -95,7 +96,7 @@ namespace
         const auto matches = InstrumentTypes::search (textArg (args, "query"), maxInstrumentMatches);
         auto answer = listAnswer ("matches", matches);
         if (matches.isEmpty())
-            answer.getDynamicObject()->setProperty ("hint", "No match. Try fewer or more general words (e.g. \"horn\" instead of \"french horn in f\").");
+            answer.getDynamicObject()->setProperty (keys::hint, "No match. Try fewer or more general words (e.g. \"horn\" instead of \"french horn in f\").");
         return oneLine (answer);
     }
 
@@ -105,17 +106,17 @@ namespace
         auto answer = listAnswer ("notes", notes);
         auto* o = answer.getDynamicObject();
         if (notes.isEmpty())
-            o->setProperty ("hint", "No note matches. Answer from general knowledge and say the steps may differ in the Sibelius 2026 Ribbon.");
+            o->setProperty (keys::hint, "No note matches. Answer from general knowledge and say the steps may differ in the Sibelius 2026 Ribbon.");
         else if (std::any_of (notes.begin(), notes.end(), [] (const juce::var& n)
-                              { return n.hasProperty ("assistantCanDo"); }))
-            o->setProperty ("offer", "End with one line offering to do it here, using the current selection or bars, e.g. I can do this for you: say \"merge the voices in bars 1-4\".");
+                              { return n.hasProperty (keys::assistantCanDo); }))
+            o->setProperty (keys::offer, "End with one line offering to do it here, using the current selection or bars, e.g. I can do this for you: say \"merge the voices in bars 1-4\".");
         return oneLine (answer);
     }
 
     juce::String describeObject (const juce::var& args)
     {
         std::vector<std::string> members;
-        if (auto* list = args["members"].getArray())
+        if (auto* list = args[keys::members].getArray())
         {
             for (const auto& item : *list)
             {
@@ -131,21 +132,21 @@ namespace
 
     juce::String resolveTuplet (const juce::var& args)
     {
-        const auto left = cmd::toInt (args["left"]).value_or (0);
-        const auto right = cmd::toInt (args["right"]).value_or (0);
-        const auto unit = cmd::toNumber (args["unit"]).value_or (0.0);
+        const auto left = cmd::toInt (args[keys::left]).value_or (0);
+        const auto right = cmd::toInt (args[keys::right]).value_or (0);
+        const auto unit = cmd::toNumber (args[keys::unit]).value_or (0.0);
         if (left < 2 || left > 15 || right < 1 || right > 15 || left == right || ! (unit > 0))
             return errorAnswer ("left and right must be different numbers from 1 to 15 (left at least 2), and unit must be more than 0 (0.5 = eighth, 1 = quarter, 0.25 = sixteenth)");
 
         auto answer = newObject();
         auto* o = answer.getDynamicObject();
-        o->setProperty ("left", left);
-        o->setProperty ("right", right);
-        o->setProperty ("unit", unit);
-        o->setProperty ("playedDuration", cmd::tupletPlayedQuarters (right, unit));
-        o->setProperty ("capacity", cmd::tupletCapacityQuarters (left, unit));
-        o->setProperty ("notes", cmd::equalTupletNotes (left, unit));
-        o->setProperty ("note", "notes[] positions and durations are UNSCALED from the tuplet start; use them with Tuplet.AddNote. playedDuration is how much of the bar the tuplet occupies (clear that span before inserting into occupied music).");
+        o->setProperty (keys::left, left);
+        o->setProperty (keys::right, right);
+        o->setProperty (keys::unit, unit);
+        o->setProperty (keys::playedDuration, cmd::tupletPlayedQuarters (right, unit));
+        o->setProperty (keys::capacity, cmd::tupletCapacityQuarters (left, unit));
+        o->setProperty (keys::notes, cmd::equalTupletNotes (left, unit));
+        o->setProperty (keys::note, "notes[] positions and durations are UNSCALED from the tuplet start; use them with Tuplet.AddNote. playedDuration is how much of the bar the tuplet occupies (clear that span before inserting into occupied music).");
         return oneLine (answer);
     }
 
@@ -154,14 +155,14 @@ namespace
         auto argObject = newObject();
         auto* a = argObject.getDynamicObject();
         if (test == "count" || test == "trace" || test == "transpose")
-            a->setProperty ("threshold", cmd::toNumber (args["threshold"]) ? args["threshold"] : juce::var (60));
+            a->setProperty (keys::threshold, cmd::toNumber (args[keys::threshold]) ? args[keys::threshold] : juce::var (60));
         else if (test == "hide" || test == "dry-run")
-            a->setProperty ("tick", cmd::toNumber (args["tick"]) ? args["tick"] : juce::var (256));
+            a->setProperty (keys::tick, cmd::toNumber (args[keys::tick]) ? args[keys::tick] : juce::var (256));
         else if (test == "bars")
         {
-            const auto from = cmd::toInt (args["fromBar"]).value_or (1);
-            a->setProperty ("fromBar", from);
-            a->setProperty ("toBar", cmd::toInt (args["toBar"]).value_or (from));
+            const auto from = cmd::toInt (args[keys::fromBar]).value_or (1);
+            a->setProperty (keys::fromBar, from);
+            a->setProperty (keys::toBar, cmd::toInt (args[keys::toBar]).value_or (from));
         }
         return argObject;
     }
@@ -177,30 +178,30 @@ namespace
     {
         auto out = newObject();
         auto* o = out.getDynamicObject();
-        o->setProperty ("isPassage", answer["isPassage"]);
-        o->setProperty ("objectCount", answer["objectCount"]);
-        if ((bool) answer["isPassage"])
+        o->setProperty (keys::isPassage, answer[keys::isPassage]);
+        o->setProperty (keys::objectCount, answer[keys::objectCount]);
+        if ((bool) answer[keys::isPassage])
         {
-            o->setProperty ("firstBar", barToken (context, cmd::toInt (answer["firstBar"]).value_or (0)));
-            o->setProperty ("lastBar", barToken (context, cmd::toInt (answer["lastBar"]).value_or (0)));
-            o->setProperty ("staffNums", answer["staffNums"]);
-            o->setProperty ("isSystemPassage", answer["isSystemPassage"]);
+            o->setProperty (keys::firstBar, barToken (context, cmd::toInt (answer[keys::firstBar]).value_or (0)));
+            o->setProperty (keys::lastBar, barToken (context, cmd::toInt (answer[keys::lastBar]).value_or (0)));
+            o->setProperty (keys::staffNums, answer[keys::staffNums]);
+            o->setProperty (keys::isSystemPassage, answer[keys::isSystemPassage]);
         }
 
         juce::Array<juce::var> objects;
-        if (auto* list = answer["objects"].getArray())
+        if (auto* list = answer[keys::objects].getArray())
         {
             for (const auto& element : *list)
             {
                 auto entry = newObject();
                 auto* e = entry.getDynamicObject();
                 copyMembers (*e, element);
-                if (const auto bar = cmd::toInt (element["bar"]).value_or (0); bar > 0)
-                    e->setProperty ("barPrinted", barToken (context, bar));
-                if (const auto endBar = cmd::toInt (element["EndBarNumber"]).value_or (0); endBar > 0)
-                    e->setProperty ("endBarPrinted", barToken (context, endBar));
-                const auto staffNum = cmd::toInt (element["staffNum"]).value_or (0);
-                e->setProperty ("staff", staffNum != 0 ? cmd::staffName (context, staffNum) + " (" + juce::String (staffNum) + ")" : juce::String ("system"));
+                if (const auto bar = cmd::toInt (element[keys::bar]).value_or (0); bar > 0)
+                    e->setProperty (keys::barPrinted, barToken (context, bar));
+                if (const auto endBar = cmd::toInt (element[keys::EndBarNumber]).value_or (0); endBar > 0)
+                    e->setProperty (keys::endBarPrinted, barToken (context, endBar));
+                const auto staffNum = cmd::toInt (element[keys::staffNum]).value_or (0);
+                e->setProperty (keys::staff, staffNum != 0 ? cmd::staffName (context, staffNum) + " (" + juce::String (staffNum) + ")" : juce::String ("system"));
                 addQuarterField (*e, element, "pos", "posQ");
                 addQuarterField (*e, element, "Duration", "durationQ");
                 addQuarterField (*e, element, "EndPosition", "endPosQ");
@@ -210,12 +211,12 @@ namespace
                 objects.add (entry);
             }
         }
-        o->setProperty ("objects", objects);
-        o->setProperty ("note", "pos/Duration/EndPosition/Unit/PlayedDuration are ticks (256 per quarter). *Q fields are the same values in quarter notes. Dx/Dy/RhDx/RhDy are 1/32 spaces. bar is internal; barPrinted is the printed number (5/i6 = printed 5, internal 6).");
+        o->setProperty (keys::objects, objects);
+        o->setProperty (keys::note, "pos/Duration/EndPosition/Unit/PlayedDuration are ticks (256 per quarter). *Q fields are the same values in quarter notes. Dx/Dy/RhDx/RhDy are 1/32 spaces. bar is internal; barPrinted is the printed number (5/i6 = printed 5, internal 6).");
         if (objects.isEmpty())
-            o->setProperty ("hint", "Nothing is selected. Click an object or make a passage selection.");
-        if ((bool) answer["truncated"])
-            o->setProperty ("truncated", "Only the first " + juce::String (maxSelectedObjects) + " objects are listed; click fewer objects or a shorter passage.");
+            o->setProperty (keys::hint, "Nothing is selected. Click an object or make a passage selection.");
+        if ((bool) answer[keys::truncated])
+            o->setProperty (keys::truncated, "Only the first " + juce::String (maxSelectedObjects) + " objects are listed; click fewer objects or a shorter passage.");
         return oneLine (out);
     }
 
@@ -225,7 +226,7 @@ namespace
         auto* o = out.getDynamicObject();
         for (const auto* key : { "test", "mutated", "leftForUndo", "observations" })
             o->setProperty (key, answer[key]);
-        o->setProperty ("note", "Paste this JSON into the M0 results table of the development log. Run one test per /dev message, and run callBadMethod last.");
+        o->setProperty (keys::note, "Paste this JSON into the M0 results table of the development log. Run one test per /dev message, and run callBadMethod last.");
         return oneLine (out);
     }
 } // namespace
@@ -334,16 +335,16 @@ lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name
 {
     auto request = newObject();
     auto* r = request.getDynamicObject();
-    r->setProperty ("tool", name);
+    r->setProperty (keys::tool, name);
     if (name == "dev_getSelectedObjects")
     {
-        r->setProperty ("maxItems", maxSelectedObjects.value);
+        r->setProperty (keys::maxItems, maxSelectedObjects.value);
     }
     else if (name == "dev_probeScriptAccess")
     {
-        r->setProperty ("test", textArg (args, "test"));
-        if (const auto count = cmd::toInt (args["count"]))
-            r->setProperty ("count", *count);
+        r->setProperty (keys::test, textArg (args, "test"));
+        if (const auto count = cmd::toInt (args[keys::count]))
+            r->setProperty (keys::count, *count);
     }
     else
         return lang::Outcome<juce::var>::failure ("unknown tool \"" + name + "\"");
@@ -352,9 +353,9 @@ lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name
 
 juce::String ReadTools::formatHostResult (const juce::String& name, const juce::var&, const juce::var& result, const juce::var& context)
 {
-    if (! result.isObject() || ! (result["success"].isBool() && (bool) result["success"]))
+    if (! result.isObject() || ! (result[keys::success].isBool() && (bool) result[keys::success]))
     {
-        const auto error = result["error"].toString();
+        const auto error = result[keys::error].toString();
         return "Error: " + (error.isNotEmpty() ? error : juce::String ("Sibelius could not read the score."));
     }
     if (name == "dev_getSelectedObjects")
@@ -379,22 +380,22 @@ lang::Outcome<juce::var> ReadTools::buildScriptRequest (const juce::String& test
     if (p == nullptr)
         return refuse ("script fixture is not an object");
 
-    const auto* functions = payload["functions"].getArray();
-    const auto* body = payload["body"].getArray();
+    const auto* functions = payload[keys::functions].getArray();
+    const auto* body = payload[keys::body].getArray();
     if (functions != nullptr && ! functions->isEmpty() && (body == nullptr || body->isEmpty()))
     {
         auto call = newObject();
-        call.getDynamicObject()->setProperty ("op", "call");
-        call.getDynamicObject()->setProperty ("name", functions->getFirst()["name"]);
-        call.getDynamicObject()->setProperty ("args", fixtureArguments (test, args));
-        p->setProperty ("body", juce::Array<juce::var> { call });
+        call.getDynamicObject()->setProperty (keys::op, "call");
+        call.getDynamicObject()->setProperty (keys::name, functions->getFirst()[keys::name]);
+        call.getDynamicObject()->setProperty (keys::args, fixtureArguments (test, args));
+        p->setProperty (keys::body, juce::Array<juce::var> { call });
     }
 
     auto options = newObject();
-    options.getDynamicObject()->setProperty ("dryRun", test == "dry-run");
-    options.getDynamicObject()->setProperty ("maxSteps", test == "budget" ? 50 : 10000);
-    options.getDynamicObject()->setProperty ("trace", test == "trace");
-    p->setProperty ("options", options);
+    options.getDynamicObject()->setProperty (keys::dryRun, test == "dry-run");
+    options.getDynamicObject()->setProperty (keys::maxSteps, test == "budget" ? 50 : 10000);
+    options.getDynamicObject()->setProperty (keys::trace, test == "trace");
+    p->setProperty (keys::options, options);
 
     if (const auto checked = ScriptValidator::validate (payload); ! checked.ok())
         return checked.failedAs<juce::var>();
@@ -407,17 +408,17 @@ lang::Outcome<juce::var> ReadTools::buildScriptRequest (const juce::String& test
 juce::String ReadTools::formatScriptResult (const juce::var& result)
 {
     const auto answer = ScriptTool::cloneJsonVar (result);
-    const auto error = answer["error"].toString();
+    const auto error = answer[keys::error].toString();
     auto out = newObject();
     auto* o = out.getDynamicObject();
-    o->setProperty ("ok", error.isEmpty());
-    o->setProperty ("result", answer["result"]);
-    o->setProperty ("steps", answer["steps"]);
+    o->setProperty (keys::ok, error.isEmpty());
+    o->setProperty (keys::result, answer[keys::result]);
+    o->setProperty (keys::steps, answer[keys::steps]);
     if (error.isNotEmpty())
-        o->setProperty ("error", error);
-    if (auto* log = answer["log"].getArray(); log != nullptr && ! log->isEmpty())
-        o->setProperty ("log", answer["log"]);
-    o->setProperty ("note", "Paste this JSON into the M35 results table of the development log for nav, index, staves, bars and delete, or into the M3 table for flags, call, budget, dry-run and trace. "
+        o->setProperty (keys::error, error);
+    if (auto* log = answer[keys::log].getArray(); log != nullptr && ! log->isEmpty())
+        o->setProperty (keys::log, answer[keys::log]);
+    o->setProperty (keys::note, "Paste this JSON into the M35 results table of the development log for nav, index, staves, bars and delete, or into the M3 table for flags, call, budget, dry-run and trace. "
                             "nav, index, staves, bars, flags, call, budget and trace are read-only; dry-run must not change the score; hide, transpose and delete change the score (undo them with the window's Undo button).");
     return oneLine (out);
 }

@@ -1,3 +1,4 @@
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/script/ExampleScripts.h"
 #include "engine/text/OutsideText.h"
 #include "tools/cvt/script/ExampleTrees.h"
@@ -30,14 +31,14 @@ juce::String checkSpans (const var& value, const juce::String& path)
     if (object == nullptr)
         return {};
 
-    const bool namedText = object->hasProperty ("name") && object->getProperty ("name").isString();
-    const bool needsSpans = object->hasProperty ("op") || (namedText && object->hasProperty ("body"))
-                            || (namedText && ! object->hasProperty ("value") && ! object->hasProperty ("body") && ! object->hasProperty ("functions"));
+    const bool namedText = object->hasProperty (keys::name) && object->getProperty (keys::name).isString();
+    const bool needsSpans = object->hasProperty (keys::op) || (namedText && object->hasProperty (keys::body))
+                            || (namedText && ! object->hasProperty (keys::value) && ! object->hasProperty (keys::body) && ! object->hasProperty (keys::functions));
     if (needsSpans)
     {
-        if (! object->hasProperty ("_line") || ! object->hasProperty ("_col"))
+        if (! object->hasProperty (keys::line) || ! object->hasProperty (keys::col))
             return path + " is missing _line/_col";
-        if ((int) object->getProperty ("_line") <= 0 || (int) object->getProperty ("_col") <= 0)
+        if ((int) object->getProperty (keys::line) <= 0 || (int) object->getProperty (keys::col) <= 0)
             return path + " has a non-positive span";
     }
     for (const auto& member : object->getProperties())
@@ -144,10 +145,10 @@ juce::String ossiaJoin()
     auto tree = ScriptParser::stripSpans (parsed.get());
     if (const auto result = ScriptValidator::validate (tree); ! result.ok())
         return "ossia join: validate: " + result.errorText();
-    const auto& body = tree["body"];
+    const auto& body = tree[keys::body];
     if (body.size() <= 1)
         return "ossia join: missing print";
-    auto ops = [&] { return std::pair { script::opOf (body[1]["value"]), script::opOf (body[1]["value"]["a"]) }; };
+    auto ops = [&] { return std::pair { script::opOf (body[1][keys::value]), script::opOf (body[1][keys::value][keys::a]) }; };
     if (ops().first != "join")
         return "ossia join: outer op is " + quoted (ops().first);
     if (ops().second != "join")
@@ -237,9 +238,9 @@ juce::String numericAdd()
     auto tree = ScriptParser::stripSpans (parsed.get());
     if (const auto result = ScriptValidator::validate (tree); ! result.ok())
         return "numeric add: validate: " + result.errorText();
-    if (tree["body"].size() == 0)
+    if (tree[keys::body].size() == 0)
         return "numeric add: missing let";
-    const auto op = script::opOf (tree["body"][0]["value"]);
+    const auto op = script::opOf (tree[keys::body][0][keys::value]);
     return op == "add" ? juce::String() : "numeric add: op is " + quoted (op);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/action/AppInfo.h"
 #include "platform/Links.h"
 #include "platform/MachineIdentity.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -42,7 +43,7 @@ CvtHttp::Request AccountClient::makeRequest (const juce::String& path) const
 void AccountClient::startSignIn (juce::String email, Done done)
 {
     auto* body = new juce::DynamicObject();
-    body->setProperty ("email", email.trim());
+    body->setProperty (keys::email, email.trim());
     auto request = makeRequest ("/api/cvt/auth/start");
     request.body = oneLine (juce::var (body));
     CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response) { takeStartSignInReply (response, done); });
@@ -54,7 +55,7 @@ void AccountClient::takeStartSignInReply (const CvtHttpResponse& response, const
         return;
     // A reply whose body cannot be read names no address to tell of.
     if (response.status == 200 && response.bodyRefusal.isEmpty())
-        done (true, "We sent a 6-digit code to " + textOf (response.body.getProperty ("email", {})) + ". Check your inbox.");
+        done (true, "We sent a 6-digit code to " + textOf (response.body.getProperty (keys::email, {})) + ". Check your inbox.");
     else
         done (false, messageFor (response));
 }
@@ -62,10 +63,10 @@ void AccountClient::takeStartSignInReply (const CvtHttpResponse& response, const
 void AccountClient::verify (juce::String email, juce::String code, Done done)
 {
     auto* body = new juce::DynamicObject();
-    body->setProperty ("email", email.trim());
-    body->setProperty ("code", code.trim());
-    body->setProperty ("machineId", machineId());
-    body->setProperty ("appVersion", appInfo::getAppVersionString());
+    body->setProperty (keys::email, email.trim());
+    body->setProperty (keys::code, code.trim());
+    body->setProperty (keys::machineId, machineId());
+    body->setProperty (keys::appVersion, appInfo::getAppVersionString());
     auto request = makeRequest ("/api/cvt/auth/verify");
     request.body = oneLine (juce::var (body));
     CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response) { takeVerifyReply (response, done); });
@@ -73,13 +74,13 @@ void AccountClient::verify (juce::String email, juce::String code, Done done)
 
 void AccountClient::takeVerifyReply (const CvtHttpResponse& response, const Done& done)
 {
-    const auto newToken = textOf (response.body.getProperty ("token", {}));
+    const auto newToken = textOf (response.body.getProperty (keys::token, {}));
     if (response.status == 200 && newToken.isNotEmpty())
     {
         preferences.setDeviceToken (newToken);
-        preferences.setAccountEmail (textOf (response.body.getProperty ("email", {})));
+        preferences.setAccountEmail (textOf (response.body.getProperty (keys::email, {})));
         syncSignedIn();
-        applyUrls (response.body.getProperty ("urls", {}));
+        applyUrls (response.body.getProperty (keys::urls, {}));
         if (onChanged)
             onChanged();
         if (done)
@@ -102,13 +103,13 @@ void AccountClient::takeAccountReply (const CvtHttpResponse& response)
 {
     if (response.status == 200)
     {
-        const auto email = textOf (response.body.getProperty ("email", {}));
+        const auto email = textOf (response.body.getProperty (keys::email, {}));
         if (email.isNotEmpty())
         {
             preferences.setAccountEmail (email);
             accountStatus.setEmail (preferences.getAccountEmail());
         }
-        applyUrls (response.body.getProperty ("urls", {}));
+        applyUrls (response.body.getProperty (keys::urls, {}));
     }
     else if (response.status == 401)
         markSignedOut();
@@ -167,8 +168,8 @@ void AccountClient::applyUrls (juce::var urls)
 {
     if (! urls.isObject())
         return;
-    accountStatus.setManageUrl (textOf (urls.getProperty ("manage", {})));
-    accountStatus.setDownloadUrl (textOf (urls.getProperty ("download", {})));
+    accountStatus.setManageUrl (textOf (urls.getProperty (keys::manage, {})));
+    accountStatus.setDownloadUrl (textOf (urls.getProperty (keys::download, {})));
 }
 
 juce::String AccountClient::getUrl (const juce::String& name) const

@@ -4,6 +4,7 @@
 #include "engine/text/OutsideText.h"
 #include "platform/Clock.h"
 #include "platform/TextDecoding.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 #include <juce_events/juce_events.h>
 
@@ -367,7 +368,7 @@ void CvtHttp::readReply (CvtHttpResponse& response, const void* data, size_t siz
 
 void CvtHttp::readErrorObject (CvtHttpResponse& response)
 {
-    const auto error = response.body.getProperty ("error", {});
+    const auto error = response.body.getProperty (keys::error, {});
     if (! error.isObject())
         return;
     const auto asText = [] (const juce::var& v)
@@ -376,8 +377,8 @@ void CvtHttp::readErrorObject (CvtHttpResponse& response)
             return juce::String (static_cast<bool> (v) ? "true" : "false");
         return v.isVoid() || v.isUndefined() ? juce::String() : v.toString();
     };
-    response.errorCode = asText (error.getProperty ("code", {}));
-    response.errorMessage = asText (error.getProperty ("message", {}));
+    response.errorCode = asText (error.getProperty (keys::code, {}));
+    response.errorMessage = asText (error.getProperty (keys::message, {}));
 }
 
 CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline)

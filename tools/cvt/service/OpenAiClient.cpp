@@ -1,6 +1,7 @@
 #include "tools/cvt/service/OpenAiClient.h"
 
 #include "engine/text/OutsideText.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -11,10 +12,10 @@ OpenAiClient::~OpenAiClient() { lifeline->end(); }
 juce::String OpenAiClient::buildBody (const juce::var& messages, const juce::Array<juce::var>& tools)
 {
     auto* body = new juce::DynamicObject();
-    body->setProperty ("messages", messages);
-    body->setProperty ("tools", juce::var (tools));
-    body->setProperty ("tool_choice", "auto");
-    body->setProperty ("parallel_tool_calls", false);
+    body->setProperty (keys::messages, messages);
+    body->setProperty (keys::tools, juce::var (tools));
+    body->setProperty (keys::tool_choice, "auto");
+    body->setProperty (keys::parallel_tool_calls, false);
     return juce::JSON::toString (juce::var (body), true, 15);
 }
 
@@ -98,12 +99,12 @@ namespace
     juce::var assistantMessageOf (const juce::String& content, const juce::var& call)
     {
         auto* assistant = new juce::DynamicObject();
-        assistant->setProperty ("role", "assistant");
+        assistant->setProperty (keys::role, "assistant");
         if (content.isNotEmpty())
-            assistant->setProperty ("content", content);
+            assistant->setProperty (keys::content, content);
         juce::Array<juce::var> calls;
         calls.add (call);
-        assistant->setProperty ("tool_calls", calls);
+        assistant->setProperty (keys::tool_calls, calls);
         return juce::var (assistant);
     }
 } // namespace
@@ -120,7 +121,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     if (response.status != 200)
     {
         reply.errorCode = response.errorCode;
-        reply.urls = response.body.getProperty ("urls", {});
+        reply.urls = response.body.getProperty (keys::urls, {});
         reply.result = lang::Outcome<bool>::failure (response.errorMessage.isNotEmpty() ? response.errorMessage : CvtHttp::sentenceForStatus (response));
         return reply;
     }
@@ -132,24 +133,24 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
         return reply;
     }
 
-    const auto usage = response.body.getProperty ("usage", {});
-    reply.promptTokens = (int) usage.getProperty ("prompt_tokens", 0);
-    reply.cachedTokens = (int) usage.getProperty ("prompt_tokens_details", {}).getProperty ("cached_tokens", 0);
-    reply.completionTokens = (int) usage.getProperty ("completion_tokens", 0);
+    const auto usage = response.body.getProperty (keys::usage, {});
+    reply.promptTokens = (int) usage.getProperty (keys::prompt_tokens, 0);
+    reply.cachedTokens = (int) usage.getProperty (keys::prompt_tokens_details, {}).getProperty (keys::cached_tokens, 0);
+    reply.completionTokens = (int) usage.getProperty (keys::completion_tokens, 0);
 
-    const auto choices = response.body.getProperty ("choices", {});
+    const auto choices = response.body.getProperty (keys::choices, {});
     if (! choices.isArray() || choices.size() == 0)
     {
         reply.result = lang::Outcome<bool>::failure ("OpenAI returned an empty response.");
         return reply;
     }
 
-    const auto message = choices[0].getProperty ("message", {});
-    const auto content = message.getProperty ("content", {});
+    const auto message = choices[0].getProperty (keys::message, {});
+    const auto content = message.getProperty (keys::content, {});
     if (content.isString())
         reply.content = content.toString();
 
-    const auto toolCalls = message.getProperty ("tool_calls", {});
+    const auto toolCalls = message.getProperty (keys::tool_calls, {});
     if (! toolCalls.isArray() || toolCalls.size() == 0)
     {
         reply.result = true;
@@ -157,8 +158,8 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     }
 
     const auto call = toolCalls[0];
-    const auto function = call.getProperty ("function", {});
-    const auto read = readToolArguments (function.getProperty ("arguments", {}));
+    const auto function = call.getProperty (keys::function, {});
+    const auto read = readToolArguments (function.getProperty (keys::arguments, {}));
     if (! read.ok())
     {
         reply.result = lang::Outcome<bool>::failure (read.errorText());
@@ -167,15 +168,15 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     const auto& arguments = read.get();
 
     reply.hasToolCall = true;
-    reply.toolName = function.getProperty ("name", {}).toString();
+    reply.toolName = function.getProperty (keys::name, {}).toString();
     reply.toolArguments = arguments;
-    reply.toolCallId = call.getProperty ("id", {}).toString();
+    reply.toolCallId = call.getProperty (keys::id, {}).toString();
 
-    const auto summary = arguments.getProperty ("summary", {});
+    const auto summary = arguments.getProperty (keys::summary, {});
     if (reply.toolName == "execute_score_commands")
     {
         reply.summary = summary.isVoid() ? juce::String() : summary.toString();
-        reply.commands = arguments.getProperty ("commands", {});
+        reply.commands = arguments.getProperty (keys::commands, {});
     }
     else if (summary.isString())
         reply.summary = summary.toString();

@@ -1,6 +1,7 @@
 #include "tools/cvt/service/TurnLogger.h"
 
 #include "platform/Clock.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt
 {
@@ -30,9 +31,9 @@ TurnLogger::TurnLogger (UsageLogFiles logFiles, Preferences prefs, RejectionReco
 juce::var TurnLogger::createEvent (const juce::String& event, const juce::String& turnId) const
 {
     auto* record = new juce::DynamicObject();
-    record->setProperty ("event", event);
-    record->setProperty ("turnId", turnId);
-    record->setProperty ("time", clock().toISO8601 (true));
+    record->setProperty (keys::event, event);
+    record->setProperty (keys::turnId, turnId);
+    record->setProperty (keys::time, clock().toISO8601 (true));
     return juce::var (record);
 }
 
@@ -54,27 +55,27 @@ void TurnLogger::beginTurn (const juce::String& model, const juce::String& promp
 juce::var TurnLogger::summariseContext (const juce::var& context)
 {
     auto* summary = new juce::DynamicObject();
-    summary->setProperty ("barCount", context["barCount"]);
-    summary->setProperty ("hasPrintedBars", context["printedBars"].isArray());
+    summary->setProperty (keys::barCount, context[keys::barCount]);
+    summary->setProperty (keys::hasPrintedBars, context[keys::printedBars].isArray());
     juce::StringArray instruments;
     juce::Array<juce::var> staves, groups;
-    if (auto* staffList = context["staffList"].getArray())
+    if (auto* staffList = context[keys::staffList].getArray())
         for (const auto& staff : *staffList)
         {
-            instruments.addIfNotAlreadyThere (staff["fullInstrumentName"].toString(), false);
-            staves.add (staff["label"]);
+            instruments.addIfNotAlreadyThere (staff[keys::fullInstrumentName].toString(), false);
+            staves.add (staff[keys::label]);
         }
-    if (auto* barlineGroups = context["barlineGroups"].getArray())
+    if (auto* barlineGroups = context[keys::barlineGroups].getArray())
         for (const auto& group : *barlineGroups)
-            if ((int) group["fromStaffNum"] < (int) group["toStaffNum"])
-                groups.add (group["label"]);
+            if ((int) group[keys::fromStaffNum] < (int) group[keys::toStaffNum])
+                groups.add (group[keys::label]);
     juce::Array<juce::var> instrumentNames;
     for (const auto& name : instruments)
         instrumentNames.add (name);
-    summary->setProperty ("instruments", instrumentNames);
-    summary->setProperty ("staves", staves);
-    summary->setProperty ("barlineGroups", groups);
-    summary->setProperty ("selection", context["selection"]);
+    summary->setProperty (keys::instruments, instrumentNames);
+    summary->setProperty (keys::staves, staves);
+    summary->setProperty (keys::barlineGroups, groups);
+    summary->setProperty (keys::selection, context[keys::selection]);
     return juce::var (summary);
 }
 
@@ -89,11 +90,11 @@ void TurnLogger::addAttempt (juce::var commands, const juce::String& validationE
     if (! open)
         return;
     auto* attempt = new juce::DynamicObject();
-    attempt->setProperty ("commands", commands);
+    attempt->setProperty (keys::commands, commands);
     if (validationError.isNotEmpty())
-        attempt->setProperty ("validationError", validationError);
+        attempt->setProperty (keys::validationError, validationError);
     if (source.isNotEmpty())
-        attempt->setProperty ("source", source);
+        attempt->setProperty (keys::source, source);
     attempts.add (juce::var (attempt));
 }
 
@@ -106,7 +107,7 @@ void TurnLogger::setLastAttemptHostError (const juce::String& hostError)
     if (open && ! attempts.isEmpty())
         setOn (attempts.getLast(), "hostError", hostError);
     else
-        setOn (lastOf (lastTurn["attempts"]), "hostError", hostError);
+        setOn (lastOf (lastTurn[keys::attempts]), "hostError", hostError);
 }
 
 void TurnLogger::addScriptRejection (const juce::String& category, const juce::String& construct)
@@ -143,11 +144,11 @@ void TurnLogger::addReadStep (const juce::String& tool, juce::var args, int resu
     if (! open)
         return;
     auto* step = new juce::DynamicObject();
-    step->setProperty ("tool", tool);
-    step->setProperty ("args", args);
-    step->setProperty ("resultChars", resultChars);
+    step->setProperty (keys::tool, tool);
+    step->setProperty (keys::args, args);
+    step->setProperty (keys::resultChars, resultChars);
     if (error.isNotEmpty())
-        step->setProperty ("error", error);
+        step->setProperty (keys::error, error);
     readSteps.add (juce::var (step));
 }
 
@@ -238,7 +239,7 @@ void TurnLogger::logFeedbackRequest (const juce::String& turnId, const juce::Str
 
 void TurnLogger::updateLastTurn (const juce::String& turnId, const juce::Identifier& key, const juce::var& value)
 {
-    if (turnId.isNotEmpty() && lastTurn.isObject() && lastTurn["turnId"].toString() == turnId)
+    if (turnId.isNotEmpty() && lastTurn.isObject() && lastTurn[keys::turnId].toString() == turnId)
         setOn (lastTurn, key, value);
 }
 

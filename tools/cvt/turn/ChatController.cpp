@@ -6,6 +6,7 @@
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/contract/ReadTools.h"
 #include "tools/cvt/model/ChatMessage.h"
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 
 namespace cvt
@@ -99,8 +100,8 @@ bool isOneOf (const juce::String& word, const char* const (&list)[N])
 juce::var message (const juce::String& role, const juce::String& content)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("role", role);
-    o->setProperty ("content", content);
+    o->setProperty (keys::role, role);
+    o->setProperty (keys::content, content);
     return juce::var (o);
 }
 
@@ -108,11 +109,11 @@ juce::var prefetchArgs (const juce::String& line, const juce::String& name = {},
 {
     auto* o = new juce::DynamicObject();
     if (name.isNotEmpty())
-        o->setProperty ("name", name);
-    o->setProperty ("query", line);
-    o->setProperty ("prefetch", true);
+        o->setProperty (keys::name, name);
+    o->setProperty (keys::query, line);
+    o->setProperty (keys::prefetch, true);
     if (fromPreviousUser)
-        o->setProperty ("fromPreviousUser", true);
+        o->setProperty (keys::fromPreviousUser, true);
     return juce::var (o);
 }
 } // namespace
@@ -234,9 +235,9 @@ void ChatController::hostTimedOut()
 
 void ChatController::onScoreContext (const juce::var& reply)
 {
-    if (! (bool) reply["success"])
+    if (! (bool) reply[keys::success])
     {
-        const auto error = reply["error"].toString();
+        const auto error = reply[keys::error].toString();
         finishWithError (error.isNotEmpty() ? error : juce::String (noContextText));
         return;
     }
@@ -271,7 +272,7 @@ void ChatController::appendTechniquePrefetch()
     const auto conceptTip = juce::String::fromUTF8 (ObjectCatalog::formatConceptPrefetchTipFromResult (conceptResult).c_str());
     auto technique = ObjectCatalog::findTechnique (query);
     if (conceptTip.isNotEmpty())
-        if (auto* cards = technique["techniques"].getArray(); cards != nullptr && cards->size() > 1)
+        if (auto* cards = technique[keys::techniques].getArray(); cards != nullptr && cards->size() > 1)
             cards->removeRange (1, cards->size() - 1);
     const auto techniqueTip = juce::String::fromUTF8 (ObjectCatalog::formatTechniquePrefetchTipFromResult (technique).c_str());
     const auto ensemble = ObjectCatalog::prefetchEnsembleKnowledge (query, technique);
@@ -281,10 +282,10 @@ void ChatController::appendTechniquePrefetch()
     const bool fromPrevious = tip.isEmpty();
     if (fromPrevious)
         tip = juce::String::fromUTF8 (ObjectCatalog::formatTeachingPrefetchTipWithHistory (query, lastHistoryUserText().toStdString()).c_str());
-    if (tip.isEmpty() || turnMessages.isEmpty() || turnMessages.getLast()["role"].toString() != "user")
+    if (tip.isEmpty() || turnMessages.isEmpty() || turnMessages.getLast()[keys::role].toString() != "user")
         return;
     if (auto* last = turnMessages.getLast().getDynamicObject())
-        last->setProperty ("content", last->getProperty ("content").toString() + tip);
+        last->setProperty (keys::content, last->getProperty (keys::content).toString() + tip);
 
     if (fromPrevious)
     {
@@ -370,9 +371,9 @@ void ChatController::appendToolResult (const OpenAiReply& reply, juce::String re
         result = result.substring (0, maxToolResultChars) + truncatedText;
     turnMessages.add (reply.assistantMessage);
     auto* o = new juce::DynamicObject();
-    o->setProperty ("role", "tool");
-    o->setProperty ("tool_call_id", reply.toolCallId);
-    o->setProperty ("content", result);
+    o->setProperty (keys::role, "tool");
+    o->setProperty (keys::tool_call_id, reply.toolCallId);
+    o->setProperty (keys::content, result);
     turnMessages.add (juce::var (o));
 }
 
@@ -436,7 +437,7 @@ bool ChatController::retryAfterValidationError (const OpenAiReply& reply, const 
     if (validationRetryCount >= maxValidationRetries || reply.toolCallId.isEmpty())
         return false;
     ++validationRetryCount;
-    auto text = "Validation failed: " + error + " The score has " + juce::String ((int) scoreContext.getProperty ("barCount", 0)) + " bars.";
+    auto text = "Validation failed: " + error + " The score has " + juce::String ((int) scoreContext.getProperty (keys::barCount, 0)) + " bars.";
     for (const auto* advice : retryAdvice)
         text << advice;
     appendToolResult (reply, text);
@@ -459,7 +460,7 @@ void ChatController::handleRunScript (const OpenAiReply& reply)
         return;
     }
     const auto prepared = ScriptTool::prepare (reply.toolArguments, scoreContext);
-    turnLogger.addAttempt (prepared.payload.valueOr (reply.toolArguments), prepared.payload.errorText(), reply.toolArguments["source"].toString());
+    turnLogger.addAttempt (prepared.payload.valueOr (reply.toolArguments), prepared.payload.errorText(), reply.toolArguments[keys::source].toString());
     if (prepared.payload.ok())
     {
         if (usesJargon (prepared.summary))
@@ -481,9 +482,9 @@ void ChatController::sendScript (juce::var payload, juce::String summary, bool d
 
 void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce::String summary, bool dryRun)
 {
-    if (reply["context"].isObject())
-        setContextFrom (reply["context"]);
-    const auto error = reply["error"].toString();
+    if (reply[keys::context].isObject())
+        setContextFrom (reply[keys::context]);
+    const auto error = reply[keys::error].toString();
     const bool withDetail = state.getChatDevMode();
     if (dryRun)
     {
@@ -509,11 +510,11 @@ void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce:
     const auto text = ScriptTool::formatUserResult (reply, summary, withDetail);
     const bool failed = ScriptTool::userResultFailed (reply);
     auto* edit = new juce::DynamicObject();
-    edit->setProperty ("type", "edit");
-    edit->setProperty ("success", ! failed);
-    edit->setProperty ("summary", summary);
+    edit->setProperty (keys::type, "edit");
+    edit->setProperty (keys::success, ! failed);
+    edit->setProperty (keys::summary, summary);
     if (failed && error.isNotEmpty())
-        edit->setProperty ("error", error);
+        edit->setProperty (keys::error, error);
     const juce::var results (juce::Array<juce::var> { juce::var (edit) });
     if (failed)
     {
@@ -582,9 +583,9 @@ juce::var ChatController::runLocalCommands (juce::var commands)
                 kept.add (command);
                 continue;
             }
-            if (command["type"].toString() == "noteFeedback")
+            if (command[keys::type].toString() == "noteFeedback")
             {
-                turnLogger.logFeedback (command["text"].toString(), requestText);
+                turnLogger.logFeedback (command[keys::text].toString(), requestText);
                 noted = true;
             }
         }
@@ -613,25 +614,25 @@ void ChatController::execute (juce::var commands, juce::String summary)
 void ChatController::onExecuteResponse (juce::var reply, juce::String summary)
 {
     juce::String staffChange, barlineChange;
-    if (reply["context"].isObject())
+    if (reply[keys::context].isObject())
     {
         const auto before = scoreContext;
-        setContextFrom (reply["context"]);
+        setContextFrom (reply[keys::context]);
         staffChange = CommandSchema::describeStaffChanges (before, scoreContext);
         barlineChange = CommandSchema::describeBarlineChanges (before, scoreContext);
     }
     juce::Array<juce::var> results;
-    if (auto* list = reply["results"].getArray())
+    if (auto* list = reply[keys::results].getArray())
         results = *list;
     juce::StringArray lines;
     bool failed = false;
     for (const auto& result : results)
     {
-        if ((bool) result["success"])
-            lines.add (result["summary"].toString());
+        if ((bool) result[keys::success])
+            lines.add (result[keys::summary].toString());
         else
         {
-            lines.add ("Failed: " + result["error"].toString());
+            lines.add ("Failed: " + result[keys::error].toString());
             failed = true;
         }
     }
@@ -643,9 +644,9 @@ void ChatController::onExecuteResponse (juce::var reply, juce::String summary)
     const auto changeRecord = [] (const char* type, const juce::String& text)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("type", type);
-        o->setProperty ("success", true);
-        o->setProperty ("summary", text);
+        o->setProperty (keys::type, type);
+        o->setProperty (keys::success, true);
+        o->setProperty (keys::summary, text);
         return juce::var (o);
     };
     if (staffChange.isNotEmpty())
@@ -726,8 +727,8 @@ void ChatController::addToHistory (const juce::String& role, const juce::String&
 juce::String ChatController::lastHistoryUserText() const
 {
     for (int i = history.size(); --i >= 0;)
-        if (history.getReference (i)["role"].toString() == "user")
-            return history.getReference (i)["content"].toString();
+        if (history.getReference (i)[keys::role].toString() == "user")
+            return history.getReference (i)[keys::content].toString();
     return {};
 }
 
@@ -742,16 +743,16 @@ void ChatController::undo()
 
 void ChatController::onUndoReply (const juce::var& reply)
 {
-    if (reply["context"].isObject())
-        setContextFrom (reply["context"]);
+    if (reply[keys::context].isObject())
+        setContextFrom (reply[keys::context]);
     // The plug-in answers success even when no score is open; its context
     // then carries the reason, and nothing was undone.
-    const bool failed = ! (bool) reply.getProperty ("success", true) || ! (bool) reply["context"].getProperty ("success", true);
+    const bool failed = ! (bool) reply.getProperty (keys::success, true) || ! (bool) reply[keys::context].getProperty (keys::success, true);
     if (failed)
     {
-        auto error = reply["context"]["error"].toString();
+        auto error = reply[keys::context][keys::error].toString();
         if (error.isEmpty())
-            error = reply["error"].toString();
+            error = reply[keys::error].toString();
         state.addMessage ("error", error.isNotEmpty() ? error : juce::String (noContextText));
         state.setBusy (false);
         return;
@@ -802,11 +803,11 @@ FeedbackDraft ChatController::getFeedbackDraft() const
     const auto record = turnLogger.getLastTurn();
     if (! record.isObject())
         return draft;
-    draft.turnId = record["turnId"].toString();
-    draft.request = record["request"].toString();
+    draft.turnId = record[keys::turnId].toString();
+    draft.request = record[keys::request].toString();
     juce::StringArray lines;
-    const auto outcome = record["outcome"].toString();
-    const auto detail = record["detail"].toString();
+    const auto outcome = record[keys::outcome].toString();
+    const auto detail = record[keys::detail].toString();
     if (outcome == "failed")
         lines.add ("Error: " + detail);
     else if (outcome == "proposed")
@@ -815,12 +816,12 @@ FeedbackDraft ChatController::getFeedbackDraft() const
         lines.add ("The request did not finish.");
     else if (detail.isNotEmpty())
         lines.add (detail);
-    if (auto* results = record["results"].getArray())
+    if (auto* results = record[keys::results].getArray())
         for (const auto& result : *results)
-            lines.add ((bool) result["success"] ? result["summary"].toString() : "Failed: " + result["error"].toString());
-    if ((bool) record["cancelled"])
+            lines.add ((bool) result[keys::success] ? result[keys::summary].toString() : "Failed: " + result[keys::error].toString());
+    if ((bool) record[keys::cancelled])
         lines.add ("(cancelled)");
-    if ((bool) record["undone"])
+    if ((bool) record[keys::undone])
         lines.add ("(undone)");
     draft.outcome = lines.joinIntoString ("\n");
     draft.details = record.clone();
@@ -850,13 +851,13 @@ void ChatController::submitFeedback (FeedbackDraft draft, juce::String whatShoul
     const auto outcome = draft.outcome.trim().substring (0, 4000);
     const auto expected = whatShouldHaveHappened.trim().substring (0, 2000);
     auto* report = new juce::DynamicObject();
-    report->setProperty ("request", request);
-    report->setProperty ("actual", outcome);
-    report->setProperty ("expected", expected);
-    report->setProperty ("anonymous", anonymous);
+    report->setProperty (keys::request, request);
+    report->setProperty (keys::actual, outcome);
+    report->setProperty (keys::expected, expected);
+    report->setProperty (keys::anonymous, anonymous);
     if (includeTechnicalDetails && draft.details.isObject())
         if (const auto details = fitDetails (draft.details); details.isObject())
-            report->setProperty ("details", details);
+            report->setProperty (keys::details, details);
     juce::WeakReference<ChatController> self (this);
     const auto turnId = draft.turnId;
     accountClient.sendFeedback (turnId, juce::var (report), [self, turnId, expected, outcome, request, done] (bool ok, juce::String text)

@@ -1,6 +1,7 @@
 #include "tools/cvt/validator/SelfCheck.h"
 
 #include "engine/values/JsonObject.h"
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/validator/SelfCheckFixtures.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
@@ -170,8 +171,8 @@ function writePitch()
         if (! parsed.ok())
             return label + ": parse failed: " + parsed.errorText();
         const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "count high notes" },
-                                                                    { "functions", parsed.get()["functions"] },
-                                                                    { "body", parsed.get()["body"] },
+                                                                    { "functions", parsed.get()[keys::functions] },
+                                                                    { "body", parsed.get()[keys::body] },
                                                                     { "args", emptyObject() },
                                                                     { "options", values::jsonObject ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
                                                                     { "barNumbering", "internal" } }));
@@ -192,12 +193,12 @@ function writePitch()
         if (! prepared.payload.ok())
             return label + ": prepare failed: " + prepared.payload.errorText();
         const auto& payload = prepared.payload.get();
-        if (! payload["functions"].isArray() || ! payload["body"].isArray())
+        if (! payload[keys::functions].isArray() || ! payload[keys::body].isArray())
             return label + ": missing script";
         auto* members = payload.getDynamicObject();
-        if (members != nullptr && members->hasProperty ("routine"))
+        if (members != nullptr && members->hasProperty (keys::routine))
             return label + ": routine wrapper leaked into the Connect payload";
-        if (members != nullptr && members->hasProperty ("source"))
+        if (members != nullptr && members->hasProperty (keys::source))
             return label + ": source leaked into Connect payload";
         if (holdsSpans (payload))
             return label + ": payload still has _line/_col";
@@ -263,8 +264,8 @@ function writePitch()
                 ++total;
                 return;
             }
-            total += (int) parsed["passed"] + (int) parsed["failed"];
-            if (auto* list = parsed["failures"].getArray())
+            total += (int) parsed[keys::passed] + (int) parsed[keys::failed];
+            if (auto* list = parsed[keys::failures].getArray())
                 for (const auto& failure : *list)
                     failures.add (failure.toString());
         }
@@ -340,9 +341,9 @@ juce::String runSelfCheck (const SelfCheckParts& parts)
     const auto failed = tally.failures.size();
     auto result = values::jsonObject ({ { "ok", failed == 0 }, { "passed", tally.total - failed }, { "failed", failed } });
     if (failed > 0)
-        result.getDynamicObject()->setProperty ("failures", tally.failures);
+        result.getDynamicObject()->setProperty (keys::failures, tally.failures);
     else
-        result.getDynamicObject()->setProperty ("note", "All catalog / validator self-tests passed.");
+        result.getDynamicObject()->setProperty (keys::note, "All catalog / validator self-tests passed.");
     return juce::JSON::toString (result, true, 15);
 }
 

@@ -1,3 +1,4 @@
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
 // The catalogue check groups: each runs its assertions in order and answers
@@ -6,8 +7,8 @@ namespace cvt::selfcheck
 {
 namespace
 {
-    juce::var property (const juce::var& card, const juce::String& name) { return findNamed (card["properties"], name); }
-    juce::var method (const juce::var& card, const juce::String& name) { return findNamed (card["methods"], name); }
+    juce::var property (const juce::var& card, const juce::String& name) { return findNamed (card[keys::properties], name); }
+    juce::var method (const juce::var& card, const juce::String& name) { return findNamed (card[keys::methods], name); }
     bool hasProperty (const juce::var& card, const juce::String& name) { return property (card, name).isObject(); }
     bool hasMethod (const juce::var& card, const juce::String& name) { return method (card, name).isObject(); }
     bool lacks (const juce::var& member, const char* key) { return member.getDynamicObject() == nullptr || ! member.getDynamicObject()->hasProperty (key); }
@@ -38,23 +39,23 @@ juce::String degreeScaleGroup (const Checks& c)
     if (! pitch.isObject())
         return "describe Note is missing Pitch";
     const auto transpose = method (note, "Transpose");
-    const auto scale = transpose["degreeScale"];
+    const auto scale = transpose[keys::degreeScale];
     if (! scale.isObject())
         return "describe Note Transpose is missing degreeScale";
-    if ((int) scale["unison"] != 0 || (int) scale["octave"] != 7 || (int) scale["thirteenth"] != 12)
+    if ((int) scale[keys::unison] != 0 || (int) scale[keys::octave] != 7 || (int) scale[keys::thirteenth] != 12)
         return "degree scale landmarks are not 0 / 7 / 12";
-    const auto residues = scale["perfectResidues"];
+    const auto residues = scale[keys::perfectResidues];
     if (sizeOf (residues) == 0 || ! listContainsInt (residues, 0) || ! listContainsInt (residues, 3) || ! listContainsInt (residues, 4) || listContainsInt (residues, 1))
         return "perfect residues must be 0, 3 and 4";
-    if (! listContains (scale["perfectQualities"], "IntervalPerfect") || listContains (scale["perfectQualities"], "IntervalMajor")
-        || ! listContains (scale["imperfectQualities"], "IntervalMajor") || listContains (scale["imperfectQualities"], "IntervalPerfect"))
+    if (! listContains (scale[keys::perfectQualities], "IntervalPerfect") || listContains (scale[keys::perfectQualities], "IntervalMajor")
+        || ! listContains (scale[keys::imperfectQualities], "IntervalMajor") || listContains (scale[keys::imperfectQualities], "IntervalPerfect"))
         return "degree scale qualities are not split by perfect and major/minor";
     if (! containsAll (textOf (pitch, "note"), { "read-only", "Use Transpose", "7", "IntervalPerfect" })
         || ! containsAll (textOf (transpose, "note"), { "0", "7", "12", "AddNote" }))
         return "Pitch or Transpose note drifted from the degree scale";
     if (! containsAll (c.promptSection(), { "7 octave", "12 a thirteenth", "An octave is 7 and IntervalPerfect" }))
         return "prompt map drifted from the degree scale";
-    if ((int) method (c.describe ("NoteRest"), "Transpose")["degreeScale"]["octave"] != 7)
+    if ((int) method (c.describe ("NoteRest"), "Transpose")[keys::degreeScale][keys::octave] != 7)
         return "NoteRest Transpose is missing the degree scale";
     const auto barObject = c.describe ("BarObject");
     const auto remove = method (barObject, "Delete");
@@ -71,12 +72,12 @@ juce::String catalogueFieldsGroup (const Checks& c)
     if (! c.loadError().empty())
         return juce::String::fromUTF8 (c.loadError().c_str());
     const auto staffSize = property (c.describe ("DocumentSetup"), "StaffSize");
-    if ((double) staffSize["min"] != 1.0 || (double) staffSize["max"] != 40.0)
+    if ((double) staffSize[keys::min] != 1.0 || (double) staffSize[keys::max] != 40.0)
         return "DocumentSetup.StaffSize range was not loaded from the teaching blob";
-    const auto choices = property (c.describe ("EngravingRules"), "InstrumentNamesFirstSystem")["choices"];
+    const auto choices = property (c.describe ("EngravingRules"), "InstrumentNamesFirstSystem")[keys::choices];
     if (! listContains (choices, "full") || ! listContains (choices, "none"))
         return "instrument name choices were not loaded from the teaching blob";
-    if ((int) method (c.describe ("Bar"), "NthBarObject")["indexBase"] != 0)
+    if ((int) method (c.describe ("Bar"), "NthBarObject")[keys::indexBase] != 0)
         return "NthBarObject index base was not loaded from the teaching blob";
     if (textOf (property (c.describe ("NoteRest"), "Hidden"), "from") != "BarObject")
         return "NoteRest should still inherit Hidden from BarObject";
@@ -111,36 +112,36 @@ juce::String findersGroup (const Checks& c)
     if (! color->opensDialog)
         return "color must be tagged opensDialog";
     const auto octave = q.findTechnique ("octave");
-    if (! containsAll (textOf (findId (octave["techniques"], "transpose-octave"), "body"), { "IntervalPerfect", "7" }))
+    if (! containsAll (textOf (findId (octave[keys::techniques], "transpose-octave"), "body"), { "IntervalPerfect", "7" }))
         return "findTechnique octave should return transpose-octave";
-    if (! octave["techniques"].isArray())
+    if (! octave[keys::techniques].isArray())
         return "findTechnique octave should return cards";
-    if (octave["techniques"].size() > 2)
+    if (octave[keys::techniques].size() > 2)
         return "findTechnique should return at most two cards";
-    const auto nudge = textOf (findId (q.findTechnique ("move up")["techniques"], "nudge-object"), "body");
+    const auto nudge = textOf (findId (q.findTechnique ("move up")[keys::techniques], "nudge-object"), "body");
     if (! containsAll (nudge, { "move_object_up_a_lot", "Execute" }) || nudge.contains ("Do not callMethod Execute"))
         return "findTechnique move up should return nudge-object with callMethod Execute";
     if (hasNoError (q.findTechnique ("")))
         return "findTechnique with no query should error";
     const auto moveUp = q.findCommand ("move up");
-    if (! findId (moveUp["commands"], "move_object_up").isObject() || ! findId (moveUp["commands"], "move_object_up_a_lot").isObject())
+    if (! findId (moveUp[keys::commands], "move_object_up").isObject() || ! findId (moveUp[keys::commands], "move_object_up_a_lot").isObject())
         return "findCommand move up should return the nudge ids";
-    if (moveUp["commands"].size() > 8)
+    if (moveUp[keys::commands].size() > 8)
         return "findCommand should return at most eight ids";
-    if (! (bool) findId (q.findCommand ("color")["commands"], "color")["opensDialog"])
+    if (! (bool) findId (q.findCommand ("color")[keys::commands], "color")[keys::opensDialog])
         return "findCommand color should return the opensDialog row";
-    if (! findId (q.findCommand ("staccato")["commands"], "staccato").isObject())
+    if (! findId (q.findCommand ("staccato")[keys::commands], "staccato").isObject())
         return "findCommand staccato should return staccato";
     const auto unknown = q.findCommand ("not_a_real_command_zzzz");
-    if (! unknown["commands"].isArray())
+    if (! unknown[keys::commands].isArray())
         return "findCommand unknown id should return an empty list";
-    if (unknown["commands"].size() != 0 || textOf (unknown, "hint").isEmpty())
+    if (unknown[keys::commands].size() != 0 || textOf (unknown, "hint").isEmpty())
         return "findCommand should not return ids that are not allowlisted";
     if (hasNoError (q.findCommand ("")))
         return "findCommand with no query should error";
     if (textOf (moveUp, "note").contains ("Do not callMethod Execute"))
         return "findCommand must not teach Do not callMethod Execute";
-    if (! (bool) findId (q.findCommand ("preferences")["commands"], "preferences")["opensDialog"])
+    if (! (bool) findId (q.findCommand ("preferences")[keys::commands], "preferences")[keys::opensDialog])
         return "findCommand preferences should return the opensDialog row";
     const auto* preferences = q.findAllowedCommand ("preferences");
     if (preferences == nullptr)
@@ -148,7 +149,7 @@ juce::String findersGroup (const Checks& c)
     if (! preferences->opensDialog)
         return "preferences must be tagged opensDialog";
     const auto dx = property (c.describe ("BarObject"), "Dx");
-    if (textOf (dx, "unit") != "1/32 spaces" || ! (bool) dx["writable"])
+    if (textOf (dx, "unit") != "1/32 spaces" || ! (bool) dx[keys::writable])
         return "BarObject.Dx should be a writable 1/32 space offset";
     if (textOf (property (c.describe ("NoteRest"), "Dx"), "from") != "BarObject")
         return "NoteRest should inherit Dx from BarObject";
@@ -158,9 +159,9 @@ juce::String findersGroup (const Checks& c)
         return "compiled map should name findTechnique";
     if (! c.scoreMap().contains ("findConcept"))
         return "compiled map should name findConcept";
-    if (! findId (q.findTechnique ("tuplet")["techniques"], "tuplet-unscaled").isObject())
+    if (! findId (q.findTechnique ("tuplet")[keys::techniques], "tuplet-unscaled").isObject())
         return "findTechnique tuplet should return tuplet-unscaled";
-    if (! findId (q.findTechnique ("hairpin")["techniques"], "line-right-end").isObject())
+    if (! findId (q.findTechnique ("hairpin")[keys::techniques], "line-right-end").isObject())
         return "findTechnique hairpin should return line-right-end";
     return {};
 }
@@ -171,7 +172,7 @@ juce::String textLineTupletGroup (const Checks& c)
         return juce::String::fromUTF8 (c.loadError().c_str());
     const auto text = c.describe ("Text");
     const auto styleId = property (text, "StyleId");
-    if (textOf (styleId, "vocab") != "textStyles" || ! (bool) styleId["writable"])
+    if (textOf (styleId, "vocab") != "textStyles" || ! (bool) styleId[keys::writable])
         return "Text.StyleId should be a writable textStyles vocab";
     if (textOf (property (text, "Hidden"), "from") != "BarObject")
         return "Text should inherit Hidden from BarObject";
@@ -180,13 +181,13 @@ juce::String textLineTupletGroup (const Checks& c)
         return "SystemTextItem should extend Text and inherit Text.Text";
     const auto line = c.describe ("Line");
     const auto duration = property (line, "Duration");
-    if (! (bool) duration["writable"] || textOf (duration, "unit") != "ticks" || textOf (duration, "vocab") != "durations")
+    if (! (bool) duration[keys::writable] || textOf (duration, "unit") != "ticks" || textOf (duration, "vocab") != "durations")
         return "Line.Duration should be writable ticks with vocab durations";
     const auto lineStyle = property (line, "StyleId");
-    if ((bool) lineStyle["writable"] || textOf (lineStyle, "vocab") != "lineStyles")
+    if ((bool) lineStyle[keys::writable] || textOf (lineStyle, "vocab") != "lineStyles")
         return "Line.StyleId should be a read-only lineStyles vocab";
     const auto rhDx = property (line, "RhDx");
-    if (textOf (rhDx, "unit") != "1/32 spaces" || ! (bool) rhDx["writable"])
+    if (textOf (rhDx, "unit") != "1/32 spaces" || ! (bool) rhDx[keys::writable])
         return "Line.RhDx should be a writable 1/32 space offset";
     const auto crescendo = c.describe ("CrescendoLine");
     if (textOf (crescendo, "extends") != "Line" || textOf (property (crescendo, "Duration"), "from") != "Line")
@@ -195,7 +196,7 @@ juce::String textLineTupletGroup (const Checks& c)
     if (textOf (property (tuplet, "PlayedDuration"), "unit") != "ticks" || textOf (property (tuplet, "Hidden"), "from") != "BarObject")
         return "Tuplet should name PlayedDuration and inherit Hidden";
     const auto addNote = method (tuplet, "AddNote");
-    if (! textOf (addNote, "note").contains ("unscaled") || (int) addNote["minArgs"] != 3)
+    if (! textOf (addNote, "note").contains ("unscaled") || (int) addNote[keys::minArgs] != 3)
         return "Tuplet.AddNote should teach unscaled posInTuplet";
     if (! hasNoError (c.describe ("Clef")))
         return "describeObject Clef should succeed (Phase 4 card)";
@@ -210,7 +211,7 @@ juce::String sibeliusExecuteGroup (const Checks& c)
         return juce::String::fromUTF8 (c.loadError().c_str());
     const auto sibelius = c.describe ("Sibelius");
     const auto execute = method (sibelius, "Execute");
-    if (! execute.isObject() || (int) execute["minArgs"] != 1)
+    if (! execute.isObject() || (int) execute[keys::minArgs] != 1)
         return "Sibelius.Execute should be on the card";
     if (! hasMethod (sibelius, "Cmd"))
         return "Sibelius.Cmd should be on the card";
@@ -323,7 +324,7 @@ juce::String barsScoreGroup (const Checks& c)
     const auto score = c.describe ("Score");
     if (! hasNoError (score))
         return "describeObject Score should succeed";
-    if (sizeOf (score["groups"]) == 0)
+    if (sizeOf (score[keys::groups]) == 0)
         return "describeObject Score should list groups";
     if (! hasMethod (score, "AddBars"))
         return "describeObject Score without group should dump AddBars";
@@ -331,9 +332,9 @@ juce::String barsScoreGroup (const Checks& c)
         return "describeObject Score without group should include DocumentSetup";
     if (! hasProperty (score, "EngravingRules"))
         return "describeObject Score without group should include EngravingRules";
-    if (! score["index"].isObject())
+    if (! score[keys::index].isObject())
         return "describeObject Score should include a compact index";
-    if (! listContains (score["index"]["methods"], "AddBars") && ! findNamed (score["index"]["methods"], "AddBars").isObject())
+    if (! listContains (score[keys::index][keys::methods], "AddBars") && ! findNamed (score[keys::index][keys::methods], "AddBars").isObject())
         return "Score index should list AddBars";
     if (! containsIgnoringCase (textOf (score, "note"), "omitting group"))
         return "Score full describe note should prefer omitting group";
@@ -344,7 +345,7 @@ juce::String barsScoreGroup (const Checks& c)
         return "Score bars group should include AddBars";
     if (hasProperty (bars, "DocumentSetup"))
         return "Score bars group should not include DocumentSetup";
-    if (! bars["index"].isObject() || (! listContains (bars["index"]["methods"], "AddBars") && ! findNamed (bars["index"]["methods"], "AddBars").isObject()))
+    if (! bars[keys::index].isObject() || (! listContains (bars[keys::index][keys::methods], "AddBars") && ! findNamed (bars[keys::index][keys::methods], "AddBars").isObject()))
         return "Score bars slice should still include AddBars in index";
     if (! containsIgnoringCase (textOf (bars, "note"), "partial") || ! containsIgnoringCase (textOf (bars, "note"), "does not mean unknown"))
         return "Score group slice note should say partial / absence is not unknown";
@@ -355,7 +356,7 @@ juce::String barsScoreGroup (const Checks& c)
         return "Score members filter should return StaffCount detail";
     if (hasMethod (filtered, "InsertBars"))
         return "Score members filter should omit InsertBars detail";
-    if (! listContains (filtered["index"]["methods"], "InsertBars") && ! findNamed (filtered["index"]["methods"], "InsertBars").isObject())
+    if (! listContains (filtered[keys::index][keys::methods], "InsertBars") && ! findNamed (filtered[keys::index][keys::methods], "InsertBars").isObject())
         return "Score members filter should still index InsertBars";
     if (! hasNoError (c.describe ("SystemStaff")))
         return "describeObject SystemStaff should succeed";

@@ -1,3 +1,4 @@
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/validator/SelfCheckFixtures.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
@@ -71,8 +72,8 @@ namespace
     juce::var message (const char* level, const juce::String& text)
     {
         auto m = juce::var (new juce::DynamicObject());
-        m.getDynamicObject()->setProperty ("level", level);
-        m.getDynamicObject()->setProperty ("text", text);
+        m.getDynamicObject()->setProperty (keys::level, level);
+        m.getDynamicObject()->setProperty (keys::text, text);
         return m;
     }
 
@@ -96,14 +97,14 @@ namespace
         const auto r7 = parseJson (R"({"execution":"crashed","outcome":"completed","error":"Instrument is already in place","messages":[]})");
         const juce::String twoLines = "He said \"hi\"\nthen left.";
         auto r8 = parseJson (R"({"execution":"ok"})");
-        r8.getDynamicObject()->setProperty ("messages", juce::Array<juce::var> { message ("info", twoLines) });
+        r8.getDynamicObject()->setProperty (keys::messages, juce::Array<juce::var> { message ("info", twoLines) });
         const auto r9 = parseJson (R"({"log":[{"op":"setProp","obj":{"type":"object"},"prop":"PageSize","value":"A4"},{"op":"setProp","obj":{"type":"object"},"prop":"Hidden","value":true}]})");
 
         if (! user (r1, "Count notes", false).contains ("There are 3"))
             return "formatUserResult should show the printed sentence";
         const auto t1 = tool (r1);
         if (! lacks (t1, "steps") || ! lacks (t1, "log") || ! lacks (t1, "error") || textOf (t1, "execution") != "ok" || textOf (t1, "outcome") != "completed"
-            || textOf (t1["messages"][0], "text") != "There are 3 selected notes at or above middle C.")
+            || textOf (t1[keys::messages][0], "text") != "There are 3 selected notes at or above middle C.")
             return "formatToolResult should be the envelope without steps, log, or error";
         if (! containsAll (user (r2, "Count notes", false), { "Count notes", "Done." }))
             return "formatUserResult should show the summary then Done.";
@@ -112,7 +113,7 @@ namespace
             return "formatToolResult should derive failed when an error message is present";
         if (! lacks (t3, "error"))
             return "formatToolResult should omit host error when execution is ok";
-        r3.getDynamicObject()->setProperty ("outcome", "failed");
+        r3.getDynamicObject()->setProperty (keys::outcome, "failed");
         if (! failed (r3))
             return "userResultFailed should be true when outcome is failed";
         if (! containsAll (user (r3, "Count notes", false), { "One note was skipped.", "No notes are selected." }))
@@ -143,7 +144,7 @@ namespace
         const auto t8 = toolText (r8);
         if (! t8.contains ("\\\"hi\\\"") || ! t8.contains ("\\n"))
             return "JSON::toString should escape a quote and a newline inside message text";
-        if (textOf (parseJson (t8)["messages"][0], "text") != twoLines)
+        if (textOf (parseJson (t8)[keys::messages][0], "text") != twoLines)
             return "JSON::toString round-trip should keep a quote and a newline inside text";
         const auto dry = p.describeDryRun ? p.describeDryRun (r9, juce::var (new juce::DynamicObject())) : juce::String();
         if (! dry.contains ("Change PageSize"))

@@ -1,6 +1,7 @@
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
 #include "engine/text/OutsideText.h"
+#include "tools/cvt/model/PayloadKeys.h"
 
 namespace cvt::selfcheck
 {
@@ -81,22 +82,22 @@ juce::var calledAtTopLevel (const juce::var& tree)
 {
     auto copy = tree.clone();
     auto* script = copy.getDynamicObject();
-    const auto* functions = copy["functions"].getArray();
-    const auto* body = copy["body"].getArray();
+    const auto* functions = copy[keys::functions].getArray();
+    const auto* body = copy[keys::body].getArray();
     if (script == nullptr || functions == nullptr || functions->isEmpty() || (body != nullptr && ! body->isEmpty()))
         return copy;
     auto args = std::make_unique<juce::DynamicObject>();
-    if (const auto* params = functions->getFirst()["params"].getArray())
+    if (const auto* params = functions->getFirst()[keys::params].getArray())
         for (const auto& param : *params)
         {
-            const auto type = param["type"].toString();
-            args->setProperty (param["name"].toString(), type == "number" ? juce::var (0) : type == "string" ? juce::var ("") : type == "boolean" ? juce::var (false) : juce::var());
+            const auto type = param[keys::type].toString();
+            args->setProperty (param[keys::name].toString(), type == "number" ? juce::var (0) : type == "string" ? juce::var ("") : type == "boolean" ? juce::var (false) : juce::var());
         }
     auto call = std::make_unique<juce::DynamicObject>();
-    call->setProperty ("op", "call");
-    call->setProperty ("name", functions->getFirst()["name"]);
-    call->setProperty ("args", juce::var (args.release()));
-    script->setProperty ("body", juce::Array<juce::var> { juce::var (call.release()) });
+    call->setProperty (keys::op, "call");
+    call->setProperty (keys::name, functions->getFirst()[keys::name]);
+    call->setProperty (keys::args, juce::var (args.release()));
+    script->setProperty (keys::body, juce::Array<juce::var> { juce::var (call.release()) });
     return copy;
 }
 
@@ -124,12 +125,12 @@ juce::String transposeOnNote (const juce::String& args)
 juce::var makeScript (const juce::Array<juce::var>& statements)
 {
     auto function = juce::var (new juce::DynamicObject());
-    function.getDynamicObject()->setProperty ("name", "test");
-    function.getDynamicObject()->setProperty ("locals", juce::var (new juce::DynamicObject()));
-    function.getDynamicObject()->setProperty ("body", statements);
+    function.getDynamicObject()->setProperty (keys::name, "test");
+    function.getDynamicObject()->setProperty (keys::locals, juce::var (new juce::DynamicObject()));
+    function.getDynamicObject()->setProperty (keys::body, statements);
     auto script = juce::var (new juce::DynamicObject());
-    script.getDynamicObject()->setProperty ("functions", juce::Array<juce::var> { function });
-    script.getDynamicObject()->setProperty ("body", juce::Array<juce::var>());
+    script.getDynamicObject()->setProperty (keys::functions, juce::Array<juce::var> { function });
+    script.getDynamicObject()->setProperty (keys::body, juce::Array<juce::var>());
     return script;
 }
 
@@ -138,13 +139,13 @@ juce::var nestedIfs (int n)
     auto node = juce::var (new juce::DynamicObject());
     if (n <= 0)
     {
-        node.getDynamicObject()->setProperty ("op", "return");
-        node.getDynamicObject()->setProperty ("value", 1);
+        node.getDynamicObject()->setProperty (keys::op, "return");
+        node.getDynamicObject()->setProperty (keys::value, 1);
         return node;
     }
-    node.getDynamicObject()->setProperty ("op", "if");
-    node.getDynamicObject()->setProperty ("cond", true);
-    node.getDynamicObject()->setProperty ("then", juce::Array<juce::var> { nestedIfs (n - 1) });
+    node.getDynamicObject()->setProperty (keys::op, "if");
+    node.getDynamicObject()->setProperty (keys::cond, true);
+    node.getDynamicObject()->setProperty (keys::then, juce::Array<juce::var> { nestedIfs (n - 1) });
     return node;
 }
 
@@ -184,16 +185,16 @@ bool listContainsInt (const juce::var& list, int n)
 int durationValue (const juce::var& list, const juce::String& name)
 {
     const auto entry = findNamed (list, name);
-    return entry.isObject() ? (int) entry["value"] : -1;
+    return entry.isObject() ? (int) entry[keys::value] : -1;
 }
 
 bool entryHasIds (const juce::var& list, const juce::String& name, const juce::StringArray& ids)
 {
     const auto entry = findNamed (list, name);
     auto* object = entry.getDynamicObject();
-    if (object == nullptr || object->hasProperty ("value"))
+    if (object == nullptr || object->hasProperty (keys::value))
         return false;
-    auto* actual = entry["ids"].getArray();
+    auto* actual = entry[keys::ids].getArray();
     if (actual == nullptr || actual->size() != ids.size())
         return false;
     for (int i = 0; i < ids.size(); ++i)

@@ -1,3 +1,4 @@
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
 // The expectation on the technique and concept cards, their tips, the host
@@ -21,8 +22,8 @@ namespace
     {
         const Checks& c;
 
-        juce::var technique (const char* query, const char* id) const { return findId (c.catalogue.findTechnique (query)["techniques"], id); }
-        juce::var conceptCard (const char* query, const char* id) const { return findId (c.catalogue.findConcept (query)["concepts"], id); }
+        juce::var technique (const char* query, const char* id) const { return findId (c.catalogue.findTechnique (query)[keys::techniques], id); }
+        juce::var conceptCard (const char* query, const char* id) const { return findId (c.catalogue.findConcept (query)[keys::concepts], id); }
         juce::String techniqueBody (const char* query, const char* id) const { return textOf (technique (query, id), "body"); }
         juce::String conceptBody (const char* query, const char* id) const { return textOf (conceptCard (query, id), "body"); }
         juce::String techniqueTip (const char* line) const { return text (c.catalogue.formatTechniquePrefetchTip (line)); }
@@ -36,7 +37,7 @@ namespace
         }
     };
 
-    bool hasMethodNamed (const juce::var& card, const char* name) { return findNamed (card["methods"], name).isObject(); }
+    bool hasMethodNamed (const juce::var& card, const char* name) { return findNamed (card[keys::methods], name).isObject(); }
 
     juce::String promptGuard (const Checks& c, const juce::String& prompt) // block 1
     {
@@ -56,9 +57,9 @@ namespace
         const auto systemText = r.technique ("system text", "system-text");
         if (! containsAll (textOf (systemText, "body"), { "SystemStaff", "AddText" }))
             return "system-text should teach SystemStaff + Bar.AddText";
-        if (! systemText["uses"].isArray())
+        if (! systemText[keys::uses].isArray())
             return "system-text should list uses";
-        if (! listContains (systemText["uses"], "Score.SystemStaff") || ! listContains (systemText["uses"], "Bar.AddText"))
+        if (! listContains (systemText[keys::uses], "Score.SystemStaff") || ! listContains (systemText[keys::uses], "Bar.AddText"))
             return "system-text uses should include Score.SystemStaff and Bar.AddText";
         if (! containsAny (r.techniqueBody ("note vs noterest", "note-vs-noterest"), { "Articulations", "Beam", "GraceNote" }))
             return "note-vs-noterest should name Phase 3 NoteRest members";
@@ -214,12 +215,12 @@ namespace
     juce::var passageContext (const juce::Array<juce::var>& staffNums)
     {
         auto selection = juce::var (new juce::DynamicObject());
-        selection.getDynamicObject()->setProperty ("isPassage", true);
-        selection.getDynamicObject()->setProperty ("firstBar", 2);
-        selection.getDynamicObject()->setProperty ("lastBar", 4);
-        selection.getDynamicObject()->setProperty ("staffNums", staffNums);
+        selection.getDynamicObject()->setProperty (keys::isPassage, true);
+        selection.getDynamicObject()->setProperty (keys::firstBar, 2);
+        selection.getDynamicObject()->setProperty (keys::lastBar, 4);
+        selection.getDynamicObject()->setProperty (keys::staffNums, staffNums);
         auto context = juce::var (new juce::DynamicObject());
-        context.getDynamicObject()->setProperty ("selection", selection);
+        context.getDynamicObject()->setProperty (keys::selection, selection);
         return context;
     }
 
@@ -243,14 +244,14 @@ namespace
             return "add-instrument-change should copy TopStaff and FirstBarNumber from the tip, not staffList";
         const auto reduce = [&c] (const juce::var& context) { return c.parts.contextForModel ? c.parts.contextForModel (context) : juce::var(); };
         const auto reduced = reduce (passageContext ({ 1 }));
-        const auto selection = reduced["selection"];
-        if (! (bool) reduced["hasSelection"] || ! (bool) selection["IsPassage"] || (int) selection["FirstBarNumber"] != 2 || (int) selection["LastBarNumber"] != 4
-            || (int) selection["TopStaff"] != 1 || (int) selection["BottomStaff"] != 1)
+        const auto selection = reduced[keys::selection];
+        if (! (bool) reduced[keys::hasSelection] || ! (bool) selection[keys::IsPassage] || (int) selection[keys::FirstBarNumber] != 2 || (int) selection[keys::LastBarNumber] != 4
+            || (int) selection[keys::TopStaff] != 1 || (int) selection[keys::BottomStaff] != 1)
             return "passage tip should use Selection member names for staff 1, bars 2-4";
         if (containsAny (juce::JSON::toString (reduced), { "staffCount", "staffNums", "\"firstBar\"" }))
             return "passage tip should not publish staffCount, firstBar, or staffNums";
-        const auto swapped = reduce (passageContext ({ 3, 1 }))["selection"];
-        if ((int) swapped["TopStaff"] != 1 || (int) swapped["BottomStaff"] != 3)
+        const auto swapped = reduce (passageContext ({ 3, 1 }))[keys::selection];
+        if ((int) swapped[keys::TopStaff] != 1 || (int) swapped[keys::BottomStaff] != 3)
             return "passage tip TopStaff and BottomStaff should be the min and max of staffNums";
         const auto what = r.teachingTip ("what is an instrument change");
         if (! what.contains ("concept:instrument-change"))
@@ -355,37 +356,37 @@ namespace
             return "prefetch for add-a-strings-staff should not select an ensemble card";
         if (hasNoError (c.catalogue.lookupVocabulary ("ensembles", "")))
             return "ensembles must stay out of the vocabulary list";
-        if (! findId (c.catalogue.lookupKnowledge ("", "")["knowledge"], "ensembles").isObject())
+        if (! findId (c.catalogue.lookupKnowledge ("", "")[keys::knowledge], "ensembles").isObject())
             return "lookupKnowledge with no name should list ensembles";
         if (hasNoError (c.catalogue.lookupKnowledge ("ensembles", "")))
             return "ensembles requires a query";
         const auto quartet = r.knowledge ("string quartet");
-        if (! quartet["entries"].isArray())
+        if (! quartet[keys::entries].isArray())
             return "lookup ensembles string quartet should return entries";
-        if (quartet["entries"].size() != 1)
+        if (quartet[keys::entries].size() != 1)
             return "lookup ensembles string quartet should return one roster";
-        if (! entryHasIds (quartet["entries"], "string quartet", stringQuartet))
+        if (! entryHasIds (quartet[keys::entries], "string quartet", stringQuartet))
             return "lookup ensembles string quartet should return the four quartet ids";
         const auto quartets = r.knowledge ("quartet");
-        if (! quartets["entries"].isArray())
+        if (! quartets[keys::entries].isArray())
             return "lookup ensembles quartet should return entries";
-        if (quartets["entries"].size() < 2)
+        if (quartets[keys::entries].size() < 2)
             return "lookup ensembles quartet should return more than one roster";
         const auto addQuartet = r.knowledge ("add a string quartet");
-        if (! addQuartet["entries"].isArray())
+        if (! addQuartet[keys::entries].isArray())
             return "lookup ensembles add a string quartet should return entries";
-        if (addQuartet["entries"].size() != 1)
+        if (addQuartet[keys::entries].size() != 1)
             return "lookup ensembles add a string quartet should return one roster";
-        if (! entryHasIds (addQuartet["entries"], "string quartet", stringQuartet))
+        if (! entryHasIds (addQuartet[keys::entries], "string quartet", stringQuartet))
             return "lookup ensembles add a string quartet should return the four quartet ids";
-        if (! entryHasIds (r.knowledge ("orchestral brass section")["entries"], "brass section", brassSection))
+        if (! entryHasIds (r.knowledge ("orchestral brass section")[keys::entries], "brass section", brassSection))
             return "lookup ensembles orchestral brass section should return the brass section ids";
-        if (! entryHasIds (r.knowledge ("woodwinds section")["entries"], "woodwind section", woodwindSection))
+        if (! entryHasIds (r.knowledge ("woodwinds section")[keys::entries], "woodwind section", woodwindSection))
             return "lookup ensembles woodwinds section should return the woodwind section ids";
         const auto addClarinet = r.knowledge ("add a clarinet");
-        if (! addClarinet["entries"].isArray())
+        if (! addClarinet[keys::entries].isArray())
             return "lookup ensembles add a clarinet should return entries";
-        if (addClarinet["entries"].size() != 0)
+        if (addClarinet[keys::entries].size() != 0)
             return "lookup ensembles add a clarinet should not return a roster";
         const auto roster = r.teachingTip ("Add a string quartet.");
         if (! roster.contains ("Matching knowledge (ensembles):"))
@@ -398,27 +399,27 @@ namespace
         const auto jazz = r.knowledge ("jazz quartet");
         if (textOf (jazz, "match") != "partial")
             return "lookup ensembles jazz quartet should be a partial match";
-        if (! jazz["entries"].isArray())
+        if (! jazz[keys::entries].isArray())
             return "lookup ensembles jazz quartet should return entries";
-        if (jazz["entries"].size() != 3 || ! namesInclude (jazz["entries"], { "jazz trio", "string quartet", "saxophone quartet" }))
+        if (jazz[keys::entries].size() != 3 || ! namesInclude (jazz[keys::entries], { "jazz trio", "string quartet", "saxophone quartet" }))
             return "lookup ensembles jazz quartet should include jazz trio and the quartet rosters";
         if (! containsAll (r.teachingTip ("Add a jazz quartet."), { "No exact roster.", "Adapt the closest", "Do not invent an instrument id", "jazz trio" }))
             return "prefetch for add-a-jazz-quartet should say to adapt and not invent ids";
         const auto brass = r.knowledge ("orchestral brass section");
         if (textOf (brass, "match").isNotEmpty())
             return "lookup ensembles orchestral brass section should stay an exact match";
-        if (! brass["entries"].isArray())
+        if (! brass[keys::entries].isArray())
             return "lookup ensembles orchestral brass section should return entries";
-        if (brass["entries"].size() != 1)
+        if (brass[keys::entries].size() != 1)
             return "lookup ensembles orchestral brass section should return one roster";
         if (textOf (addClarinet, "match").isNotEmpty())
             return "lookup ensembles add a clarinet should stay empty";
-        const auto removeBrass = c.catalogue.findTechnique ("remove the brass section")["techniques"];
+        const auto removeBrass = c.catalogue.findTechnique ("remove the brass section")[keys::techniques];
         if (! removeBrass.isArray())
             return "findTechnique remove the brass section should return techniques";
         if (removeBrass.size() == 0 || textOf (removeBrass[0], "id") != "remove-ensemble")
             return "findTechnique remove the brass section should return remove-ensemble";
-        const auto removeOssia = c.catalogue.findTechnique ("remove the ossia")["techniques"];
+        const auto removeOssia = c.catalogue.findTechnique ("remove the ossia")[keys::techniques];
         if (! removeOssia.isArray())
             return "findTechnique remove the ossia should return techniques";
         if (removeOssia.size() == 0 || textOf (removeOssia[0], "id") != "remove-ossia")
@@ -433,7 +434,7 @@ namespace
         const auto removeEnsemble = textOf (findId (removeBrass, "remove-ensemble"), "body");
         if (! containsAll (removeEnsemble, { "staffNums.push(top)", "Helpers.removeInstrument(score, staffNum)" }) || removeEnsemble.contains ("names.includes"))
             return "remove-ensemble should delete saved staff numbers from high to low, not unique names";
-        const auto woodwinds = c.catalogue.findTechnique ("move the woodwinds below the strings")["techniques"];
+        const auto woodwinds = c.catalogue.findTechnique ("move the woodwinds below the strings")[keys::techniques];
         if (! woodwinds.isArray())
             return "findTechnique move the woodwinds below the strings should return techniques";
         if (woodwinds.size() == 0 || textOf (woodwinds[0], "id") != "move-instrument")

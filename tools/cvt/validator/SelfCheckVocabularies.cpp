@@ -1,3 +1,4 @@
+#include "tools/cvt/model/PayloadKeys.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
 // The vocabulary expectation and the technique fences.
@@ -10,17 +11,17 @@ namespace
     juce::String vocabularyLookups (const Checks& c)
     {
         const auto& q = c.catalogue;
-        const auto slices = q.lookupVocabulary ("", "")["vocabs"];
+        const auto slices = q.lookupVocabulary ("", "")[keys::vocabs];
         if (! findId (slices, "accidentals").isObject() || ! findId (slices, "instrumentTypes").isObject() || ! findId (slices, "houseStyleElements").isObject())
             return "lookupVocabulary with no name should list Phase 5 slices";
-        const auto intervals = q.lookupVocabulary ("intervalTypes", "")["names"];
+        const auto intervals = q.lookupVocabulary ("intervalTypes", "")[keys::names];
         if (! listContains (intervals, "IntervalPerfect") || ! listContains (intervals, "IntervalMajor") || listContains (intervals, "Perfect"))
             return "lookupVocabulary intervalTypes should return the catalog words";
-        const auto durations = q.lookupVocabulary ("durations", "")["entries"];
+        const auto durations = q.lookupVocabulary ("durations", "")[keys::entries];
         if (durationValue (durations, "Quarter") != 256 || durationValue (durations, "Eighth") != 128 || durationValue (durations, "DottedQuarter") != 384
             || findNamed (durations, "Crotchet").isObject())
             return "lookupVocabulary durations should return American names in ticks";
-        const auto eighths = q.lookupVocabulary ("durations", "eighth")["entries"];
+        const auto eighths = q.lookupVocabulary ("durations", "eighth")[keys::entries];
         if (durationValue (eighths, "Eighth") != 128 || durationValue (eighths, "DottedEighth") != 192 || findNamed (eighths, "Quarter").isObject())
             return "lookupVocabulary durations query should keep only matching names";
         if (hasNoError (q.lookupVocabulary ("instrumentIds", "")))
@@ -28,27 +29,27 @@ namespace
         for (const auto* name : { "textStyles", "instrumentTypes", "clefStyles" })
             if (hasNoError (q.lookupVocabulary (name, "")))
                 return juce::String (name) + " requires a query";
-        const auto expression = q.lookupVocabulary ("textStyles", "expression")["names"];
+        const auto expression = q.lookupVocabulary ("textStyles", "expression")[keys::names];
         if (! listContains (expression, "text.staff.expression") || listContains (expression, "text.system.tempo"))
             return "lookupVocabulary textStyles expression should return text.staff.expression";
         if (expression.isArray() && expression.size() > 8)
             return "textStyles query should return at most eight ids";
-        const auto hairpins = q.lookupVocabulary ("lineStyles", "hairpin")["names"];
+        const auto hairpins = q.lookupVocabulary ("lineStyles", "hairpin")[keys::names];
         if (! listContains (hairpins, "line.staff.hairpin.crescendo") || ! listContains (hairpins, "line.staff.hairpin.diminuendo"))
             return "lookupVocabulary lineStyles hairpin should return the hairpin ids";
-        const auto accidentals = q.lookupVocabulary ("accidentals", "")["entries"];
+        const auto accidentals = q.lookupVocabulary ("accidentals", "")[keys::entries];
         if (durationValue (accidentals, "Sharp") != 1 || ! findNamed (accidentals, "Flat").isObject() || durationValue (accidentals, "Flat") != -1
             || durationValue (accidentals, "DoubleSharp") != 2)
             return "lookupVocabulary accidentals should return Sharp Flat DoubleSharp";
-        const auto beams = q.lookupVocabulary ("beams", "")["entries"];
+        const auto beams = q.lookupVocabulary ("beams", "")[keys::entries];
         if (durationValue (beams, "StartBeam") != 2 || durationValue (beams, "NoBeam") != 1)
             return "lookupVocabulary beams should return StartBeam and NoBeam";
-        if (durationValue (q.lookupVocabulary ("articulations", "")["entries"], "StaccatoArtic") != 1)
+        if (durationValue (q.lookupVocabulary ("articulations", "")[keys::entries], "StaccatoArtic") != 1)
             return "lookupVocabulary articulations should return StaccatoArtic";
-        const auto elements = q.lookupVocabulary ("houseStyleElements", "")["names"];
+        const auto elements = q.lookupVocabulary ("houseStyleElements", "")[keys::names];
         if (! listContains (elements, "ENGRAVINGRULES") || ! listContains (elements, "ALLSTYLES"))
             return "lookupVocabulary houseStyleElements should return ENGRAVINGRULES and ALLSTYLES";
-        const auto clarinets = q.lookupVocabulary ("instrumentTypes", "clarinet")["names"];
+        const auto clarinets = q.lookupVocabulary ("instrumentTypes", "clarinet")[keys::names];
         if (! clarinets.isArray())
             return "lookupVocabulary instrumentTypes clarinet should return names";
         if (clarinets.size() == 0)
@@ -124,9 +125,9 @@ juce::String expectTechniqueFencesParseAndValidate (const Checks& c)
             if (const auto result = c.validate (parsed.get()); ! result.ok())
                 return prefix + " validate failed: " + result.errorText();
             auto arguments = juce::var (new juce::DynamicObject());
-            arguments.getDynamicObject()->setProperty ("summary", "technique " + id);
-            arguments.getDynamicObject()->setProperty ("source", fence);
-            arguments.getDynamicObject()->setProperty ("barNumbering", "internal");
+            arguments.getDynamicObject()->setProperty (keys::summary, "technique " + id);
+            arguments.getDynamicObject()->setProperty (keys::source, fence);
+            arguments.getDynamicObject()->setProperty (keys::barNumbering, "internal");
             if (const auto prepared = c.prepare (arguments); ! prepared.payload.ok())
                 return prefix + " prepare failed: " + prepared.payload.errorText();
         }

@@ -1,21 +1,15 @@
 #pragma once
 
+#include "tools/cvt/model/PayloadKeys.h"
+
 #include <juce_core/juce_core.h>
 
 // Reading the script tree's JSON without copying it: the validator asks a
 // node for a few named members many times, so each key is an Identifier
-// made once.
+// made once (with the tool's other keys, in model/PayloadKeys.h).
 namespace cvt::tree
 {
-namespace key
-{
-inline const juce::Identifier op { "op" }, name { "name" }, value { "value" }, type { "type" }, a { "a" }, b { "b" }, i { "i" },
-    obj { "obj" }, prop { "prop" }, method { "method" }, args { "args" }, into { "into" }, items { "items" }, entries { "entries" },
-    start { "start" }, length { "length" }, brackets { "brackets" }, cond { "cond" }, then { "then" }, otherwise { "else" },
-    loopBody { "do" }, init { "init" }, update { "update" }, item { "item" }, in { "in" }, inKind { "inKind" }, body { "body" },
-    functions { "functions" }, params { "params" }, locals { "locals" }, routine { "routine" }, callees { "callees" },
-    returnType { "returnType" }, routineVersion { "routineVersion" }, line { "_line" }, col { "_col" };
-}
+namespace key = cvt::keys;
 
 inline bool has (const juce::var& node, const juce::Identifier& k)
 {
