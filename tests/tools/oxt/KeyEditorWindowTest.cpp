@@ -240,7 +240,9 @@ TEST_F (Placement, IsOnTheDesktopOnceWithItsOwnStyle)
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
     auto* peer = juce::ComponentPeer::getPeerFor (win);
     ASSERT_NE (peer, nullptr);
-    EXPECT_EQ (peer->getStyleFlags(), win->getDesktopWindowStyleFlags());
+    // JUCE makes the native window of a window that is not opaque
+    // semi-transparent itself.
+    EXPECT_EQ (peer->getStyleFlags() & ~juce::ComponentPeer::windowIsSemiTransparent, win->getDesktopWindowStyleFlags());
     EXPECT_EQ (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
 }
 
