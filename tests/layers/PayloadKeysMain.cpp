@@ -70,20 +70,13 @@ std::map<std::string, Listed> readExempt (const fs::path& list, std::vector<std:
     return exempt;
 }
 
+/** Each line of code holding a literal key, "file:line: text", the text as written. */
 std::vector<std::string> literalKeys (const std::string& relative, const std::string& source)
 {
-    std::vector<std::string> found;
-    const auto code = qvtest::codeOnly (source);
-    size_t lineStart = 0;
-    for (int line = 1; lineStart <= code.size(); ++line)
-    {
-        auto end = code.find ('\n', lineStart);
-        if (end == std::string::npos)
-            end = code.size();
-        if (std::regex_search (code.substr (lineStart, end - lineStart), literalKey))
-            found.push_back (relative + ":" + std::to_string (line) + ": " + trimmed (source.substr (lineStart, end - lineStart)) + ": " + rule);
-        lineStart = end + 1;
-    }
+    static const qvtest::SourceScan scan { { "[", "Property" }, literalKey, {} };
+    auto found = scan.inSource (relative, source);
+    for (auto& f : found)
+        f += std::string (": ") + rule;
     return found;
 }
 } // namespace
