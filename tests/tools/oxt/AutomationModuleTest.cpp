@@ -124,12 +124,15 @@ TEST (AuMod, SavesPitchBendAsBAndKeepsAClearedController)
     EXPECT_EQ (tools.auMod.getLaneConfigs()[1].curveColor, juce::Colour (0xff20a3cc));
 }
 
-TEST (AuMod, NeverHoldsMoreThanTwelve)
+TEST (AuMod, NeverHoldsMoreThanMaxTabs)
 {
+    EXPECT_STREQ (AuMod::maxTabs.name, "maxAutomationTabs");
     Tools tools;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < AuMod::maxTabs; ++i)
         tools.auMod.addLaneConfig (AuMod::getDefaults()[0]);
-    EXPECT_EQ (tools.auMod.getLaneConfigs().size(), 12u);
+    EXPECT_EQ (tools.auMod.getLaneConfigs().size(), (size_t) AuMod::maxTabs.value);
+    tools.auMod.addLaneConfig (AuMod::getDefaults()[0]); // one past
+    EXPECT_EQ (tools.auMod.getLaneConfigs().size(), (size_t) AuMod::maxTabs.value);
 }
 
 TEST (AuToolbar, ShowsTheShownTabsFortyFivePixelsApart)

@@ -199,7 +199,8 @@ TEST (KeyEditor, ZoomKeepsThePlayLineInPlaceWithinTheRatioRange)
     {
         float requested, applied;
     };
-    for (const auto& c : { Case { 1.5f, 1.5f }, Case { 0.1f, 0.2f }, Case { 12.0f, 10.0f }, Case { 0.5f, 0.5f } })
+    constexpr float most = KeyEditor::maxZoomRatioX;
+    for (const auto& c : { Case { 1.5f, 1.5f }, Case { 0.1f, 0.2f }, Case { most, most }, Case { most + 1.0f, most }, Case { 0.5f, 0.5f } })
     {
         SCOPED_TRACE (c.requested);
         Editor f;
