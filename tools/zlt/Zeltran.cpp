@@ -20,8 +20,6 @@ namespace zlt
 namespace
 {
 const char* couldNotConvert = "Could not convert clip for paste.";
-// While the plug-in keeps its heartbeat, a slow fetch is waited for this long.
-constexpr lang::Limit<juce::int64> longestWaitForServingPluginMs { "longestWaitForServingPluginMs", 60 * 1000 };
 
 bool isFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
 

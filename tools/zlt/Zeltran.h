@@ -2,6 +2,7 @@
 
 #include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
+#include "lang/Limit.h"
 #include "platform/BackgroundJobs.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/midi/MidiFileReader.h"
@@ -42,6 +43,10 @@ public:
         fetch = 1,
         paste = 2
     };
+
+    /** While the plug-in keeps its heartbeat, a slow fetch is waited for
+        this long after its command was written. */
+    static constexpr lang::Limit<juce::int64> longestWaitForServingPluginMs { "longestWaitForServingPluginMs", 60 * 1000 };
 
     Zeltran();
     ~Zeltran() override;

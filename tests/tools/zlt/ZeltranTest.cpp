@@ -345,13 +345,14 @@ TEST_F (ZeltranFixture, AServingPluginIsWaitedForUpToAMinute)
     clearAlerts();
     tool->fetchMidi();
     const auto written = clock->wallClockMs();
-    for (int poll = 1; poll <= 400 && tool->isPolling(); ++poll)
+    const auto longest = zlt::Zeltran::longestWaitForServingPluginMs.value;
+    for (juce::int64 waited = 0; waited <= longest && tool->isPolling(); waited += 200)
     {
         writeLock (clock->wallClockMs() + 200);
         clock->advance (200);
     }
     EXPECT_EQ (alerts(), juce::StringArray { "Run the Zeltran plugin in MuseScore." });
-    EXPECT_EQ (clock->wallClockMs() - written, 60'000) << "given up at the poll a minute after the command";
+    EXPECT_EQ (clock->wallClockMs() - written, longest) << "given up at the poll the longest wait after the command";
 }
 
 TEST_F (ZeltranFixture, ANewSummonsOrCommandDropsThePendingOne)
