@@ -178,31 +178,51 @@ TEST_F (RendererFixture, SlotsAlternateAndANewerRequestReplacesTheWaitingOne)
 
 TEST_F (RendererFixture, LeastRecentlyUsedPagesAndDocumentsAreClosed)
 {
+    // A document keeps maxPagesPerDocument pages open: one past closes its oldest.
+    const int pagesKept = PdfiumRenderer::maxPagesPerDocument;
     load ("A");
-    for (int page = 0; page < 5; ++page)
+    for (int page = 0; page <= pagesKept; ++page)
     {
+        EXPECT_EQ (fake->entries ("close"), std::vector<std::string>()) << page;
         render (0, "A", page, 0);
         ASSERT_TRUE (qvtest::runUntil ([&] { return rendered == page + 1; }));
     }
-    EXPECT_EQ (fake->entries ("close"), std::vector<std::string> { "closePage A0" });
+    std::vector<std::string> closed { "closePage A0" };
+    EXPECT_EQ (fake->entries ("close"), closed);
+
+    // maxDocuments stay open: one past closes the least recently used. A
+    // cache hit on "A" makes "B" the oldest of "A", "B", "C"...
+    const int documentsKept = PdfiumRenderer::maxDocuments;
+    const auto name = [] (int n) { return std::string (1, (char) ('A' + n)); };
+    std::vector<std::string> opened { "open A" };
+    for (int n = 1; n < documentsKept; ++n)
+    {
+        load (name (n));
+        opened.push_back ("open " + name (n));
+    }
+    load ("A");
+    EXPECT_EQ (fake->entries ("open"), opened);
+    EXPECT_EQ (fake->entries ("close"), closed);
+    for (int n = 1; n < documentsKept; ++n)
+    {
+        load (name (documentsKept + n - 1));
+        closed.push_back ("close " + name (n));
+        EXPECT_EQ (fake->entries ("close"), closed) << name (documentsKept + n - 1);
+    }
+    // "B" again, which closes "A" with its pages.
     load ("B");
-    load ("C");
-    load ("A"); // a cache hit, which makes B the oldest
-    EXPECT_EQ (fake->entries ("open"), (std::vector<std::string> { "open A", "open B", "open C" }));
-    load ("D");
-    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B" }));
-    load ("E");
-    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B", "close C" }));
-    load ("B");
-    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B", "close C", "closePage A1",
-                                                                    "closePage A2", "closePage A3", "closePage A4", "close A" }));
+    for (int page = 1; page <= pagesKept; ++page)
+        closed.push_back ("closePage A" + std::to_string (page));
+    closed.push_back ("close A");
+    EXPECT_EQ (fake->entries ("close"), closed);
 }
 
 TEST_F (RendererFixture, SizesOutOfRangeAndMissingPagesGiveNoCallback)
 {
     load ("A");
-    const std::tuple<int, int, int, int> cases[] = { { 0, 10, 0, 0 },     { 10, 0, 0, 0 },    { 16385, 1, 0, 0 },
-                                                     { 1, 16385, 0, 0 }, { 16384, 1, 0, 1 }, { 10, 10, 8, 0 } };
+    const int side = PdfiumRenderer::maxBitmapSide;
+    const std::tuple<int, int, int, int> cases[] = { { 0, 10, 0, 0 },       { 10, 0, 0, 0 },   { side + 1, 1, 0, 0 },
+                                                     { 1, side + 1, 0, 0 }, { side, 1, 0, 1 }, { 10, 10, 8, 0 } };
     for (const auto& [w, h, page, expected] : cases)
     {
         rendered = 0;
