@@ -179,7 +179,8 @@ TEST (TurnLogger, UndoCountsOnlyWithinAMinuteOfTheExecutionAndOnlyOnce)
         double after;
         bool logged;
     };
-    for (const auto c : { Case { 30.0, true }, Case { 60.0, true }, Case { 61.0, false } })
+    constexpr double window = TurnLogger::undoWindowSeconds;
+    for (const auto c : { Case { 30.0, true }, Case { window, true }, Case { window + 1.0, false } })
     {
         SCOPED_TRACE (c.after);
         LoggerFixture f;

@@ -86,18 +86,24 @@ TEST (ChatTurn, ATextAnswerEndsTheTurnWithTheContextOnOneLineAndIsLogged)
     EXPECT_EQ (t.controller->getHistory().size(), 2);
 }
 
-TEST (ChatTurn, TheHistoryKeepsTheLastTwelveEntries)
+TEST (ChatTurn, TheHistoryKeepsTheLastMaxHistoryEntries)
 {
+    // Each exchange is two entries, a question and its answer: the history
+    // fills at the last exchange within maxHistory, and one past drops the
+    // oldest exchange.
+    const int exchangesKept = ChatController::maxHistory / 2;
     Turn t;
-    for (int i = 1; i <= 7; ++i)
-        t.textTurn ("question " + juce::String (i), "answer " + std::to_string (i));
     const auto& history = t.controller->getHistory();
-    ASSERT_EQ (history.size(), 12);
-    EXPECT_EQ (history.getFirst()["content"].toString(), "question 2");
-    EXPECT_EQ (history.getLast()["content"].toString(), "answer 7");
-    // The seventh request carried the six exchanges before it.
+    for (int i = 1; i <= exchangesKept + 1; ++i)
+    {
+        t.textTurn ("question " + juce::String (i), "answer " + std::to_string (i));
+        ASSERT_EQ (history.size(), std::min (2 * i, (int) ChatController::maxHistory)) << i;
+        EXPECT_EQ (history.getFirst()["content"].toString(), i <= exchangesKept ? "question 1" : "question 2") << i;
+        EXPECT_EQ (history.getLast()["content"].toString(), "answer " + juce::String (i));
+    }
+    // The last request carried the exchanges before it, a whole history.
     const auto body = juce::JSON::parse (juce::String (t.service.getRequests().back().body));
-    EXPECT_EQ (body["messages"].size(), 1 + 12 + 1);
+    EXPECT_EQ (body["messages"].size(), 1 + ChatController::maxHistory + 1);
 }
 
 TEST (ChatTurn, HostSilenceEndsTheTurnAndALateReplyIsDropped)

@@ -213,15 +213,20 @@ TEST (ChatScripts, ADryRunThatFailsShowsAnErrorAndProposesNothing)
     EXPECT_EQ (t.host.sent.back().method, "getScoreContext");
 }
 
-TEST (ChatValidation, TwoRetriesSharedByBothToolsThenTheGenericSentence)
+TEST (ChatValidation, MaxValidationRetriesSharedByBothToolsThenTheGenericSentence)
 {
+    // Invalid scripts and command lists by turns: each within the retries
+    // goes back to the model, the one past them ends the turn.
+    const int retries = ChatController::maxValidationRetries;
     Turn t;
-    t.enqueueToolCall ("runScript", scriptArgs ("Rename", "nosuchthing();"), "call_1");
-    t.enqueueToolCall ("execute_score_commands", commandArgs ("Select", R"([{"type": "selectPassage"}])"), "call_2");
-    t.enqueueToolCall ("runScript", scriptArgs ("Rename", "nosuchthing();"), "call_3");
+    for (int call = 1; call <= retries + 1; ++call)
+        if (call % 2 == 1)
+            t.enqueueToolCall ("runScript", scriptArgs ("Rename", "nosuchthing();"), "call_" + juce::String (call));
+        else
+            t.enqueueToolCall ("execute_score_commands", commandArgs ("Select", R"([{"type": "selectPassage"}])"), "call_" + juce::String (call));
     t.start ("Hello there");
     ASSERT_TRUE (t.settles());
-    ASSERT_EQ (t.service.getRequests().size(), 3u);
+    ASSERT_EQ (t.service.getRequests().size(), (size_t) retries + 1);
 
     const auto retry = lastContent (t.sentMessages (1));
     EXPECT_TRUE (retry.startsWith ("Validation failed: Orvex: line 1: unknown function \"nosuchthing\"")) << retry;
@@ -234,10 +239,10 @@ TEST (ChatValidation, TwoRetriesSharedByBothToolsThenTheGenericSentence)
     EXPECT_TRUE (t.controller->getHistory().isEmpty());
     const auto turn = t.logLines().back();
     EXPECT_EQ (turn["outcome"].toString(), "failed");
-    ASSERT_EQ (turn["attempts"].size(), 3);
+    ASSERT_EQ (turn["attempts"].size(), retries + 1);
     EXPECT_TRUE (turn["attempts"][0]["rejectionCategory"].toString().isNotEmpty());
     EXPECT_EQ (turn["attempts"][1]["source"].toString(), "");
-    EXPECT_EQ ((int) turn["retries"], 2);
+    EXPECT_EQ ((int) turn["retries"], retries);
     EXPECT_FALSE (turn.hasProperty ("readSteps"));
 }
 
