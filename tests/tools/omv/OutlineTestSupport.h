@@ -102,16 +102,19 @@ inline bool inside (const std::vector<Point>& polygon, Point p)
     return in;
 }
 
+/** How far p lies from the polygon's outline: from each side, straight
+    across it where p's foot falls on the side, else from its nearer end. */
 inline double distanceTo (const std::vector<Point>& polygon, Point p)
 {
-    double best = 1e300;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    double nearest = 1e300;
+    for (size_t k = 0; k < polygon.size(); ++k)
     {
-        const auto a = polygon[j], ab = polygon[i] - a;
-        const double l2 = dot (ab, ab);
-        const double t = l2 > 0.0 ? std::clamp (dot (p - a, ab) / l2, 0.0, 1.0) : 0.0;
-        best = std::min (best, length (p - (a + ab * t)));
+        const auto from = polygon[k], side = polygon[(k + 1) % polygon.size()] - from;
+        const double span = length (side), foot = span > 0.0 ? dot (p - from, side) / span : -1.0;
+        const double across = foot >= 0.0 && foot <= span ? std::abs (side.x * (p.y - from.y) - side.y * (p.x - from.x)) / span
+                                                          : std::min (length (p - from), length (p - (from + side)));
+        nearest = std::min (nearest, across);
     }
-    return best;
+    return nearest;
 }
 } // namespace omvtest
