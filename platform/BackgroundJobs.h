@@ -20,9 +20,9 @@ namespace platform
     100 ms while the transport plays, told to exit and joined when polling
     stops), Corvent's requests to its service (`CvtHttp`, a thread per
     request, which its lifeline cancels and waits for), and the helpers one
-    of Omvelle's jobs spreads its pages over (`PageDriver`, `PdfDocument`),
-    all joined before that job returns. The kit's sweep of stale temporaries
-    is a thread of `Kit`'s.
+    of Omvelle's jobs spreads its pages over (a `WorkPool` of `PageDriver`'s,
+    and `PdfDocument`'s own), all joined before that job returns. The kit's
+    sweep of stale temporaries is a thread of `Kit`'s.
 
     - A job is handed a std::stop_token and asks it between its units of
       work (a file, a block of samples, a page): a stopped job returns at

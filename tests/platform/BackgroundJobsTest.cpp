@@ -1,17 +1,22 @@
 // The jobs every tool runs off the message thread: answers on the message
 // thread while the owner lives, failures answered with a text for the user,
 // and an end that stops the jobs and waits for them without killing a
-// thread.
+// thread; and the pool one job spreads its pieces over.
 
 #include "platform/BackgroundJobs.h"
+#include "platform/WorkPool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using platform::BackgroundJobs;
 
@@ -206,4 +211,49 @@ TEST (BackgroundJobs, JobsRunSideBySideUpToTheThreadsAsked)
     first.release();
     second.release();
     EXPECT_TRUE (qvtest::runUntil ([&] { return answers == 2; }));
+}
+
+// A job's own pool of pieces, joined by the job's thread: with no threads
+// the caller runs each piece when it waits for it, in the order it waits;
+// with threads every piece runs once, on one of them or on the caller; what
+// a piece threw is thrown where it is waited for; and pieces no thread has
+// begun are dropped with the pool.
+TEST (WorkPool, PiecesRunOnceOnItsThreadsOrOnTheCallerWhoWaits)
+{
+    {
+        platform::WorkPool alone (0);
+        EXPECT_EQ (alone.threads(), 0);
+        std::vector<int> order;
+        const auto caller = std::this_thread::get_id();
+        bool onCaller = true;
+        auto piece = [&] (int n)
+        { return alone.add ([&, n] { order.push_back (n), onCaller = onCaller && std::this_thread::get_id() == caller; }); };
+        const auto one = piece (1), two = piece (2), three = piece (3);
+        EXPECT_TRUE (order.empty());
+        alone.wait (two);
+        alone.wait (one);
+        alone.wait (one);
+        alone.wait (three);
+        EXPECT_EQ (order, (std::vector<int> { 2, 1, 3 }));
+        EXPECT_TRUE (onCaller);
+        const auto failing = alone.add ([] { throw std::runtime_error ("a page that cannot be read"); });
+        EXPECT_THROW (alone.wait (failing), std::runtime_error);
+    }
+    {
+        int ran = 0;
+        {
+            platform::WorkPool dropping (0);
+            dropping.add ([&] { ++ran; });
+        }
+        EXPECT_EQ (ran, 0);
+    }
+    platform::WorkPool pool (2);
+    EXPECT_EQ (pool.threads(), 2);
+    std::vector<std::atomic<int>> runs (200);
+    std::vector<platform::WorkPool::Handle> pieces;
+    for (auto& r : runs)
+        pieces.push_back (pool.add ([&r] { ++r; }));
+    for (const auto& p : pieces)
+        pool.wait (p);
+    EXPECT_TRUE (std::all_of (runs.begin(), runs.end(), [] (const std::atomic<int>& r) { return r == 1; }));
 }

@@ -3,6 +3,7 @@
 #include "tools/omv/rounding/PaintedPath.h"
 
 #include "platform/Processors.h"
+#include "platform/WorkPool.h"
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 #include "tools/omv/rounding/ContentParser.h"
@@ -16,8 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -29,143 +28,6 @@ namespace
 using pdf::PdfDocument;
 using pdf::PdfObject;
 using pdf::PdfValue;
-
-// Runs a run's pieces of work on threads of its own. The calling thread
-// waits for each piece when it needs its result, and meanwhile runs pieces
-// that no thread has begun, the one it waits for first: with no threads,
-// every piece runs on the calling thread, when it is waited for.
-class WorkPool
-{
-public:
-    struct Piece
-    {
-        std::function<void()> work;
-        std::exception_ptr failure;
-        bool done = false; // under the pool's mutex
-    };
-    using Handle = std::shared_ptr<Piece>;
-
-    /** As many threads as the system gives, up to `threads`; with none the
-        calling thread runs every piece. */
-    explicit WorkPool (int threads)
-    {
-        try
-        {
-            for (int i = 0; i < threads; ++i)
-                workers.emplace_back ([this] { serve(); });
-        }
-        catch (const std::system_error&)
-        {
-            // a process at its limit of threads rounds on those it has
-        }
-    }
-
-    /** Pieces not begun are dropped; those begun are finished first. */
-    ~WorkPool()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            stopping = true;
-            queue.clear();
-        }
-        wake.notify_all();
-        for (auto& worker : workers)
-            worker.join();
-    }
-
-    int threads() const { return static_cast<int> (workers.size()); }
-
-    /** Queues a piece, ahead of the others when `first`. */
-    Handle add (std::function<void()> work, bool first = false)
-    {
-        auto piece = std::make_shared<Piece>();
-        piece->work = std::move (work);
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            if (first)
-                queue.push_front (piece);
-            else
-                queue.push_back (piece);
-        }
-        wake.notify_one();
-        return piece;
-    }
-
-    /** Returns once the piece is done; what it threw is thrown here. */
-    void wait (const Handle& piece)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        while (! piece->done)
-        {
-            Handle next;
-            if (const auto queued = std::find (queue.begin(), queue.end(), piece); queued != queue.end())
-            {
-                next = piece;
-                queue.erase (queued);
-            }
-            else if (! queue.empty())
-            {
-                next = std::move (queue.front());
-                queue.pop_front();
-            }
-            if (next == nullptr)
-            {
-                finished.wait (lock);
-                continue;
-            }
-            lock.unlock();
-            run (*next);
-            lock.lock();
-            next->done = true;
-            finished.notify_all();
-        }
-        if (piece->failure)
-            std::rethrow_exception (piece->failure);
-    }
-
-private:
-    static void run (Piece& piece)
-    {
-        try
-        {
-            piece.work();
-        }
-        catch (...)
-        {
-            piece.failure = std::current_exception();
-        }
-        piece.work = nullptr; // what it holds goes on the thread that ran it
-    }
-
-    void serve()
-    {
-        for (;;)
-        {
-            Handle next;
-            {
-                std::unique_lock<std::mutex> lock (mutex);
-                wake.wait (lock, [this] { return stopping || ! queue.empty(); });
-                if (stopping)
-                    return;
-                next = std::move (queue.front());
-                queue.pop_front();
-            }
-            run (*next);
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                next->done = true;
-            }
-            finished.notify_all();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake; // a piece queued, or the pool stopping
-    std::condition_variable finished; // a piece done
-    std::deque<Handle> queue; // the pieces no thread has begun
-    bool stopping = false;
-    std::vector<std::thread> workers;
-};
 
 // The run's tokens, shared by its threads: each page or form takes its
 // share before it is parsed and gives it back once its operations are
@@ -337,7 +199,7 @@ private:
         std::vector<std::string> notes; // what the walk left out
         std::vector<SharedShape> shapes; // what the stream places
         std::string data; // the new content stream, serialized and compressed
-        WorkPool::Handle piece;
+        platform::WorkPool::Handle piece;
     };
 
     // A form's rewritten stream on its way to the writer.
@@ -347,7 +209,7 @@ private:
         PdfValue dict;
         std::string text; // written out on the calling thread; the piece compresses it
         std::string data;
-        WorkPool::Handle piece;
+        platform::WorkPool::Handle piece;
     };
 
     Round stopped()
@@ -910,7 +772,7 @@ private:
     std::deque<PageWork> pages; // begun, in page order; a deque keeps each in place for its piece
     std::deque<FormWork> forms; // handed over, in order
     TokenBudget tokens { maxRoundingTokens };
-    std::optional<WorkPool> pool; // last, so that its threads stop before what they work on goes
+    std::optional<platform::WorkPool> pool; // last, so that its threads stop before what they work on goes
 };
 } // namespace
 
