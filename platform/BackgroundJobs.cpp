@@ -47,11 +47,11 @@ struct BackgroundJobs::Core
     std::atomic<bool> owned { true };
 };
 
-BackgroundJobs::BackgroundJobs (juce::String name, int threads, int endWaitMilliseconds) : core (std::make_shared<Core>())
+BackgroundJobs::BackgroundJobs (juce::String name, int threads, const lang::Limit<int>& endWait) : core (std::make_shared<Core>())
 {
     core->name = std::move (name);
     core->threads = (size_t) juce::jmax (1, threads);
-    core->endWait = std::chrono::milliseconds (juce::jmax (0, endWaitMilliseconds));
+    core->endWait = std::chrono::milliseconds (juce::jmax (0, endWait.value));
 }
 
 BackgroundJobs::~BackgroundJobs()

@@ -46,8 +46,9 @@ public:
     /** How long an owner's end waits for its jobs under way, in milliseconds. */
     static constexpr lang::Limit<int> endWaitMs { "endWaitMs", 2000 };
 
-    /** name: the threads' name, as the system's task list shows it. */
-    explicit BackgroundJobs (juce::String name, int threads = 1, int endWaitMilliseconds = endWaitMs);
+    /** name: the threads' name, as the system's task list shows it;
+        endWait: how long the owner's end waits, in milliseconds. */
+    explicit BackgroundJobs (juce::String name, int threads = 1, const lang::Limit<int>& endWait = endWaitMs);
 
     /** endAll. */
     ~BackgroundJobs();

@@ -178,15 +178,16 @@ TEST (BackgroundJobs, StopAllDropsTheAnswersOfWhatWasGivenAndRunsWhatComesAfter)
 }
 
 // A job that never asks its token is not killed (a thread cancelled inside
-// a pool's catch-all aborted the kit): the end waits its bound, lets the
-// thread go and counts it, and the job still ends on its own, unanswered.
+// a pool's catch-all aborted the kit): the end waits its bound, a named
+// limit the owner may set, lets the thread go and counts it, and the job
+// still ends on its own, unanswered.
 TEST (BackgroundJobs, AJobPastTheEndWaitIsLetGoNeverKilled)
 {
     const auto letGoBefore = BackgroundJobs::leftRunning();
     BlockingJob stubborn;
     bool answered = false;
     {
-        BackgroundJobs jobs ("Test jobs", 1, 50);
+        BackgroundJobs jobs ("Test jobs", 1, lang::Limit<int> { "testEndWaitMs", 50 });
         jobs.run (stubborn.work (true), [&] (int) { answered = true; });
         ASSERT_TRUE (stubborn.waitBegun());
     }

@@ -193,7 +193,7 @@ void WebSocketManager::waitUntilEnded (const std::shared_future<void>& ended, co
 
     // A loop held in a handler runs the drop only once the handler returns:
     // the session then ends on its own, and nobody waits for it past here.
-    ended.wait_for (std::chrono::milliseconds (options.endWaitMs));
+    ended.wait_for (std::chrono::milliseconds (options.endWaitMs.value));
 }
 
 void WebSocketManager::startThread()

@@ -41,7 +41,7 @@ struct WebSocketOptions
         for it to end and for the link's thread to leave its event loop, in
         ms; a thread still inside a handler then is let go to end on its
         own, never killed. */
-    int endWaitMs = platform::BackgroundJobs::endWaitMs;
+    lang::Limit<int> endWaitMs = platform::BackgroundJobs::endWaitMs;
 
     /** Longest wait for the reply to a call that has no timeout of its own,
         in ms: well above the slowest thing a host plug-in does (a whole-score

@@ -96,12 +96,12 @@ public:
         milliseconds: a rounding stops at its next page, and a read once the
         file is loaded. A job still running then is let go, never killed, and
         hands nothing back. */
-    static constexpr lang::Limit<int> endWaitMs { "endWaitMs", 10000 };
+    static constexpr lang::Limit<int> sessionEndWaitMs { "sessionEndWaitMs", 10000 };
 
     /** places: where the user's documents are, the start folder when there
         is no other (a Places without roots knows none). */
     explicit Session (Post post, Open open = &Pipeline::open, platform::Places places = {});
-    /** Stops every job and waits for the one under way (up to endWaitMs);
+    /** Stops every job and waits for the one under way (up to sessionEndWaitMs);
         nothing reaches the listener afterwards. */
     ~Session();
 
@@ -193,7 +193,7 @@ private:
     bool exportCacheValid = false;
     bool exporting = false;
     bool previewPending = false;
-    platform::BackgroundJobs jobs { "Omvelle session", 1, endWaitMs };
+    platform::BackgroundJobs jobs { "Omvelle session", 1, sessionEndWaitMs };
 
     JUCE_DECLARE_NON_COPYABLE (Session)
 };
