@@ -936,15 +936,7 @@ TEST (PlanBounds, NoteheadBlendsGetThePlanOfEveryStemAgainstEveryHead)
         const auto plan = planNoteheadBlends ({}, g, {}, {}, kIdentity);
         const auto expected = everyStemAgainstEveryHead (g);
         EXPECT_EQ (plan.refusedBy, nullptr);
-        // A stem at no x (a NaN) is joined by the planner to the first head
-        // whose box meets its end's y: its test of x against the box lets a
-        // NaN through. By the rule it meets no head; that one difference is
-        // the planner's to mend, and left out here.
-        auto joined = plan.joinedEnds;
-        for (const auto& S : g.stems)
-            if (std::isnan (S.x) && expected.joinedEnds.count (S.opIndex) == 0)
-                joined.erase (S.opIndex);
-        EXPECT_EQ (joined, expected.joinedEnds);
+        EXPECT_EQ (plan.joinedEnds, expected.joinedEnds);
         ASSERT_EQ (plan.outlines.size(), expected.outlines.size());
         for (size_t i = 0; i < plan.outlines.size(); ++i)
         {

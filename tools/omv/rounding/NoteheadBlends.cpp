@@ -1090,12 +1090,13 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
         {
             const auto& N = placed[i];
             const double h = N.height, tol = std::max (0.12 * h, w);
-            if (S.x < N.min.x - tol || S.x > N.max.x + tol)
+            // Asked the positive way, so that a stem at no x (a NaN) meets no head.
+            if (! (S.x >= N.min.x - tol && S.x <= N.max.x + tol))
                 continue;
             for (int e = 0; e < 2; ++e)
             {
                 const double y = e == 0 ? S.y0 : S.y1, other = e == 0 ? S.y1 : S.y0;
-                if (y < N.min.y - tol || y > N.max.y + tol || 0.25 * h + std::abs (y - N.centre.y) > std::abs (other - N.centre.y))
+                if (! (y >= N.min.y - tol && y <= N.max.y + tol && 0.25 * h + std::abs (y - N.centre.y) <= std::abs (other - N.centre.y)))
                     continue;
                 const double distance = std::hypot (S.x - N.centre.x, y - N.centre.y);
                 const bool holds = outlineHolds (N.outer, { S.x, y });
