@@ -97,7 +97,12 @@ bool keepToOneProcessor()
 constexpr double costFloorMs = 200.0, costFloorMegabytes = 32.0;
 
 // The runs of an input whose cost is held to its record: its least is taken.
-constexpr int costRuns = 3;
+// A machine busy with other work slows every run made in the same moment
+// (shared caches, a shared core), so while the least is still dearer than
+// twice the record the runs go on, a pause apart, up to the most: a reader
+// that costs more now is dearer in all of them.
+constexpr int costRuns = 3, mostCostRuns = 12;
+constexpr int pauseBetweenDearRunsMs = 250;
 
 bool withinTwice (double measured, double recorded, double floor)
 {
@@ -240,9 +245,12 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "could not keep the process to one processor\n");
         return 2;
     }
+    const auto dearerThanRecorded = [&a] (double ms) { return a.recordedMs && std::max (ms, costFloorMs) > 2.0 * std::max (*a.recordedMs, costFloorMs); };
     double took = 0.0;
-    for (int run = 0; run < (recorded ? costRuns : 1); ++run)
+    for (int run = 0; run < (recorded ? costRuns : 1) || (run < mostCostRuns && dearerThanRecorded (took)); ++run)
     {
+        if (run >= costRuns)
+            juce::Thread::sleep (pauseBetweenDearRunsMs);
         const double before = qvfuzz::processorTimeMs();
         replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
         const double once = qvfuzz::processorTimeMs() - before;
