@@ -24,4 +24,32 @@ TEST (Outcome, HoldsAValueOrTheDiagnosticsThatSayWhyNot)
     EXPECT_TRUE (partly.ok());
     EXPECT_EQ (partly.errorText(), "damaged.mid: Could not read MIDI file.");
 }
+
+TEST (Outcome, AKindedFailureSaysWhichItWasAndKeepsItAcrossValueTypes)
+{
+    enum class Why
+    {
+        missing,
+        tooBig
+    };
+    using Read = lang::Outcome<int, Why>;
+
+    const Read read = 7;
+    EXPECT_TRUE (read.ok());
+    EXPECT_FALSE (read.kind().has_value());
+
+    const auto refused = Read::failure (Why::tooBig, { "big.bin", 0, 0, "larger than 16 bytes (limit maxStateFileBytes)" });
+    EXPECT_FALSE (refused.ok());
+    EXPECT_EQ (refused.kind(), Why::tooBig);
+    EXPECT_EQ (refused.errorText(), "big.bin: larger than 16 bytes (limit maxStateFileBytes)");
+    EXPECT_EQ (Read::failure (Why::missing, "no such file").kind(), Why::missing);
+
+    // Handed on, the kind goes with the words; to an Outcome without kinds, the words alone.
+    const auto asText = refused.failedAs<juce::String>();
+    EXPECT_EQ (asText.kind(), Why::tooBig);
+    EXPECT_EQ (asText.errorText(), refused.errorText());
+    const auto plain = refused.failedAs<juce::String, lang::NoKind>();
+    EXPECT_FALSE (plain.ok());
+    EXPECT_EQ (plain.errorText(), refused.errorText());
+}
 } // namespace
