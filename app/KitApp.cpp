@@ -20,11 +20,20 @@
 
 namespace
 {
-struct TakenRequestFile
+// The request file's text; none when there is no request file.
+using TakenRequestFile = lang::Outcome<std::optional<juce::String>, platform::files::ReadStatus>;
+
+// Why the request file was refused, naming it: "quorvia-open-request.json is
+// a symbolic link"; the system's words stand alone, as they name it whole.
+juce::String requestFileRefusal (const platform::files::ReadResult& read, const juce::String& name)
 {
-    juce::String text;
-    juce::String refused; // why the file was not read, naming what was refused
-};
+    using platform::files::ReadStatus;
+    if (read.kind() == ReadStatus::failed)
+        return read.errorText();
+    if (read.kind() == ReadStatus::foreign)
+        return name + " belongs to another user";
+    return name + " is " + platform::files::reasonOf (read);
+}
 
 // Reads the request file whole and deletes it at once, before anything is
 // made of its content, so that a bad file never summons twice. Anyone who
@@ -35,39 +44,18 @@ TakenRequestFile takeOpenRequestFile (const platform::Places& places)
 {
     using platform::files::ReadStatus;
     const auto file = getOpenRequestFile (places);
-    auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes, true, true });
+    const auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes, true, true });
+    if (read.kind() == ReadStatus::missing)
+        return std::optional<juce::String>();
 
-    TakenRequestFile request;
-    const auto name = file.getFileName();
-    switch (read.status)
-    {
-        case ReadStatus::missing:
-            return request;
-        case ReadStatus::ok:
-            request.text = platform::decodeText (read.bytes.getData(), read.bytes.getSize());
-            break;
-        case ReadStatus::link:
-            request.refused = name + " is a symbolic link";
-            break;
-        case ReadStatus::notRegular:
-            request.refused = name + " is not a regular file";
-            if (file.isDirectory())
-                return request; // a folder is left where it is
-            break;
-        case ReadStatus::foreign:
-            request.refused = name + " belongs to another user";
-            break;
-        case ReadStatus::tooBig:
-            request.refused = name + " is " + read.reason();
-            break;
-        case ReadStatus::failed:
-            request.refused = read.error;
-            break;
-    }
+    const auto taken = read.ok() ? TakenRequestFile (platform::decodeText (read->bytes.getData(), read->bytes.getSize()))
+                                 : TakenRequestFile::failure (*read.kind(), requestFileRefusal (read, file.getFileName()));
+    if (read.kind() == ReadStatus::notRegular && file.isDirectory())
+        return taken; // a folder is left where it is
 
     // deleteFile removes a link itself, never what it points at.
     file.deleteFile();
-    return request;
+    return taken;
 }
 
 // The uninstaller asks and tells through the application's boxes; true when
@@ -262,10 +250,10 @@ void KitApp::dispatchArguments (const juce::StringArray& arguments, bool isIniti
     }
 
     const auto taken = takeOpenRequestFile (kit->getServices().places);
-    auto refused = taken.refused;
-    if (taken.text.isNotEmpty())
+    auto refused = taken.errorText();
+    if (taken.ok() && taken.get().has_value() && taken.get()->isNotEmpty())
     {
-        const auto request = readOpenRequest (taken.text);
+        const auto request = readOpenRequest (*taken.get());
         if (! request.ok())
             refused = request.errorText();
         else if (openRequested (request.get(), isInitialLaunch))

@@ -23,9 +23,15 @@ AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& fi
 {
     const auto namedAs = extension.isEmpty() ? file : file.withFileExtension (extension);
     AudioRead read;
-    auto stream = openRegularFile (file, { maxAudioFileBytes, refuseLinks, false }, read.file);
-    if (stream == nullptr)
+    auto opened = openRegularFile (file, { maxAudioFileBytes, refuseLinks, false });
+    if (! opened)
+    {
+        read.file = opened.failedAs<bool>();
         return read;
+    }
+    read.file = true;
+    auto stream = std::move (opened.get());
+    const auto fileBytes = stream->getTotalLength(); // the size found when it was opened
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
@@ -43,7 +49,7 @@ AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& fi
                 read.reader.reset();
                 return read;
             }
-            reader->lengthInSamples = juce::jmin (reader->lengthInSamples, framesTheFileCanHold (*format, *reader, read.file.size));
+            reader->lengthInSamples = juce::jmin (reader->lengthInSamples, framesTheFileCanHold (*format, *reader, fileBytes));
             return read;
         }
         stream->setPosition (0);

@@ -33,9 +33,9 @@ struct AudioRead
         format reads it. */
     std::unique_ptr<juce::AudioFormatReader> reader;
 
-    /** How the file itself opened; `ok` with no reader and no refusal: no
-        format reads it. */
-    ReadResult file;
+    /** How the file itself opened: true, or which way it was refused and
+        why; opened with no reader and no refusal: no format reads it. */
+    lang::Outcome<bool, ReadStatus> file = lang::Outcome<bool, ReadStatus>::failure (ReadStatus::missing, "no such file");
 
     /** Why a file a format read was refused all the same: "256 channels,
         more than 128 (limit maxAudioChannels)". Empty otherwise. */

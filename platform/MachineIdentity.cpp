@@ -15,9 +15,9 @@ juce::StringArray machineIdentifiers()
 {
     for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
     {
-        const auto read = files::readRegularFile (juce::File (path), { maxMachineIdBytes });
-        if (const auto id = decodeUtf8 (read.bytes.getData(), read.bytes.getSize()).trim(); read.ok() && id.isNotEmpty())
-            return { id };
+        if (const auto read = files::readRegularFile (juce::File (path), { maxMachineIdBytes }); read.ok())
+            if (const auto id = decodeUtf8 (read->bytes.getData(), read->bytes.getSize()).trim(); id.isNotEmpty())
+                return { id };
     }
     return {};
 }

@@ -85,7 +85,7 @@ juce::File Places::documentsFolder() const
     juce::StringArray lines;
     if (roots.config != juce::File())
         if (const auto read = files::readRegularFile (roots.config.getChildFile ("user-dirs.dirs"), { maxUserDirsFileBytes }); read.ok())
-            lines = decodeTextLines (read.bytes.getData(), read.bytes.getSize()).lines;
+            lines = decodeTextLines (read->bytes.getData(), read->bytes.getSize()).lines;
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();

@@ -338,19 +338,52 @@ private:
     juce::int64 bufferStart = 0, position = 0;
 };
 
-// A regular file opened without blocking and checked on its descriptor, or
-// -1 with `result` saying why.
-int openChecked (const juce::File& file, const ReadOptions& options, ReadResult& result)
+// A failed read, told as reasonOf and errorText tell it: the file's name and
+// what it was, or the system's words alone, which name the file whole.
+ReadResult refusedRead (ReadStatus status, const juce::File& file, const lang::Limit<juce::int64>& limit, const juce::String& systemWords = {})
 {
-    result = {};
-    result.file = file;
-    result.limit = options.limit;
-    if (const auto why = notUtf8Reason (file.getFullPathName()); why.isNotEmpty())
+    if (status == ReadStatus::failed)
+        return ReadResult::failure (status, systemWords);
+
+    lang::Diagnostic diagnostic;
+    diagnostic.file = file.getFileName();
+    switch (status)
     {
-        result.status = ReadStatus::failed;
-        result.error = "cannot read: " + why;
-        return -1;
+        case ReadStatus::missing:
+            diagnostic.message = "no such file";
+            break;
+        case ReadStatus::link:
+            diagnostic.message = "a symbolic link";
+            break;
+        case ReadStatus::notRegular:
+            diagnostic.message = "not a regular file";
+            break;
+        case ReadStatus::foreign:
+            diagnostic.message = "the file of another user";
+            break;
+        case ReadStatus::tooBig:
+            diagnostic.message = limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
+            break;
+        case ReadStatus::failed:
+            break;
     }
+    return ReadResult::failure (status, std::move (diagnostic));
+}
+
+// A regular file opened without blocking and checked on its descriptor.
+struct CheckedFile
+{
+    int fd = -1;
+    juce::int64 size = 0;
+};
+
+lang::Outcome<CheckedFile, ReadStatus> openChecked (const juce::File& file, const ReadOptions& options)
+{
+    const auto refused = [&] (ReadStatus status, const juce::String& systemWords = {})
+    { return refusedRead (status, file, options.limit, systemWords).failedAs<CheckedFile>(); };
+
+    if (const auto why = notUtf8Reason (file.getFullPathName()); why.isNotEmpty())
+        return refused (ReadStatus::failed, "cannot read: " + why);
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (options.refuseLinks)
         flags |= O_NOFOLLOW;
@@ -359,39 +392,29 @@ int openChecked (const juce::File& file, const ReadOptions& options, ReadResult&
     if (fd < 0)
     {
         if (errno == ENOENT || errno == ENOTDIR)
-            result.status = ReadStatus::missing;
-        else if (errno == ELOOP && options.refuseLinks)
-            result.status = ReadStatus::link;
-        else if (errno == ENXIO)
-            result.status = ReadStatus::notRegular; // a socket, or a FIFO's device side
-        else
-        {
-            result.status = ReadStatus::failed;
-            result.error = systemError ("cannot open", file);
-        }
-        return -1;
+            return refused (ReadStatus::missing);
+        if (errno == ELOOP && options.refuseLinks)
+            return refused (ReadStatus::link);
+        if (errno == ENXIO)
+            return refused (ReadStatus::notRegular); // a socket, or a FIFO's device side
+        return refused (ReadStatus::failed, systemError ("cannot open", file));
     }
 
     struct stat st {};
+    std::optional<lang::Outcome<CheckedFile, ReadStatus>> refusal;
     if (::fstat (fd, &st) != 0)
-    {
-        result.status = ReadStatus::failed;
-        result.error = systemError ("cannot inspect", file);
-    }
+        refusal = refused (ReadStatus::failed, systemError ("cannot inspect", file));
     else if (! S_ISREG (st.st_mode))
-        result.status = ReadStatus::notRegular;
+        refusal = refused (ReadStatus::notRegular);
     else if (options.requireOwnUser && st.st_uid != ::geteuid())
-        result.status = ReadStatus::foreign;
-    else
-    {
-        result.size = st.st_size;
-        result.status = st.st_size > options.limit.value ? ReadStatus::tooBig : ReadStatus::ok;
-    }
+        refusal = refused (ReadStatus::foreign);
+    else if (st.st_size > options.limit.value)
+        refusal = refused (ReadStatus::tooBig);
 
-    if (result.status == ReadStatus::ok)
-        return fd;
+    if (! refusal)
+        return CheckedFile { fd, (juce::int64) st.st_size };
     ::close (fd);
-    return -1;
+    return std::move (*refusal);
 }
 
 // The file as it was found when opened: reads never go past the size seen
@@ -490,65 +513,40 @@ int removeStaleTemporariesIn (int folderFd, bool alsoInFolders, const std::funct
 }
 } // namespace
 
-juce::String ReadResult::reason() const
+juce::String reasonOf (const ReadResult& read)
 {
-    switch (status)
-    {
-        case ReadStatus::ok:
-            return {};
-        case ReadStatus::missing:
-            return "no such file";
-        case ReadStatus::link:
-            return "a symbolic link";
-        case ReadStatus::notRegular:
-            return "not a regular file";
-        case ReadStatus::foreign:
-            return "the file of another user";
-        case ReadStatus::tooBig:
-            return limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
-        case ReadStatus::failed:
-            return error;
-    }
-    return {};
-}
-
-juce::String ReadResult::errorText() const
-{
-    if (status == ReadStatus::ok || status == ReadStatus::failed)
-        return reason();
-    return file.getFileName() + ": " + reason();
+    jassert (! read.ok());
+    return read.ok() ? juce::String() : read.getDiagnostics().front().message;
 }
 
 ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
 {
-    ReadResult result;
-    const int fd = openChecked (file, options, result);
-    if (fd < 0)
-        return result;
+    const auto opened = openChecked (file, options);
+    if (! opened)
+        return opened.failedAs<FileBytes>();
+    const int fd = opened->fd;
 
     // One byte past the bound tells a file that grew since fstat.
     const auto maxBytes = options.limit.value;
-    result.bytes.setSize ((size_t) result.size + 1);
+    FileBytes read { {}, opened->size, file, options.limit };
+    read.bytes.setSize ((size_t) read.size + 1);
     size_t total = 0;
+    std::optional<ReadResult> refusal;
     for (;;)
     {
-        if (total == result.bytes.getSize())
+        if (total == read.bytes.getSize())
         {
             if ((juce::int64) total > maxBytes)
-            {
-                result.status = ReadStatus::tooBig;
                 break;
-            }
-            result.bytes.setSize (std::min ((size_t) maxBytes + 1, total * 2 + 1), false);
+            read.bytes.setSize (std::min ((size_t) maxBytes + 1, total * 2 + 1), false);
         }
 
-        const auto got = ::read (fd, static_cast<char*> (result.bytes.getData()) + total, result.bytes.getSize() - total);
+        const auto got = ::read (fd, static_cast<char*> (read.bytes.getData()) + total, read.bytes.getSize() - total);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
         {
-            result.status = ReadStatus::failed;
-            result.error = systemError ("cannot read", file);
+            refusal = refusedRead (ReadStatus::failed, file, options.limit, systemError ("cannot read", file));
             break;
         }
         if (got == 0)
@@ -557,24 +555,21 @@ ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
     }
     ::close (fd);
 
-    if (result.status == ReadStatus::ok && (juce::int64) total > maxBytes)
-        result.status = ReadStatus::tooBig;
-    if (result.status == ReadStatus::tooBig)
-        result.size = (juce::int64) total;
-
-    if (result.status == ReadStatus::ok)
-        result.bytes.setSize (total);
-    else
-        result.bytes.reset();
-    return result;
+    if (refusal)
+        return std::move (*refusal);
+    if ((juce::int64) total > maxBytes)
+        return refusedRead (ReadStatus::tooBig, file, options.limit);
+    read.bytes.setSize (total);
+    read.size = (juce::int64) total;
+    return read;
 }
 
-std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, const ReadOptions& options, ReadResult& result)
+OpenedFile openRegularFile (const juce::File& file, const ReadOptions& options)
 {
-    const int fd = openChecked (file, options, result);
-    if (fd < 0)
-        return nullptr;
-    return std::make_unique<DescriptorInputStream> (fd, result.size);
+    const auto opened = openChecked (file, options);
+    if (! opened)
+        return opened.failedAs<std::unique_ptr<juce::InputStream>>();
+    return std::unique_ptr<juce::InputStream> (std::make_unique<DescriptorInputStream> (opened->fd, opened->size));
 }
 
 lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink)
@@ -614,9 +609,9 @@ lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, si
     return true;
 }
 
-bool replaceFileAtomically (const juce::File& file, const juce::String& text)
+lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const juce::String& text)
 {
-    return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).ok();
+    return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 bool removeLinkAt (const juce::File& path)
@@ -708,14 +703,20 @@ juce::String temporaryNameFor (const juce::String& targetName, int pid, const ju
 
 lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size)
 {
-    FileReplacement replacement (file);
-    if (! replacement.isOpen())
-        return lang::Outcome<bool>::failure (replacement.getError());
-    if (auto stream = replacement.createStream())
+    const auto replacement = FileReplacement::open (file);
+    if (! replacement)
+        return replacement.failedAs<bool>();
+    if (auto stream = replacement.get()->createStream())
         stream->write (data, size);
-    if (! replacement.commit())
-        return lang::Outcome<bool>::failure (replacement.getError());
-    return true;
+    return replacement.get()->commit();
+}
+
+lang::Outcome<std::unique_ptr<FileReplacement>> FileReplacement::open (const juce::File& target)
+{
+    std::unique_ptr<FileReplacement> made (new FileReplacement (target));
+    if (made->fd < 0)
+        return lang::Outcome<std::unique_ptr<FileReplacement>>::failure (made->error);
+    return made;
 }
 
 //==============================================================================
@@ -775,23 +776,19 @@ std::unique_ptr<juce::OutputStream> FileReplacement::createStream() const
     return std::make_unique<DescriptorOutputStream> (own, failed);
 }
 
-juce::String FileReplacement::getWriteError() const
+lang::Outcome<bool> FileReplacement::streamWrites() const
 {
     const int streamError = failed->load();
     if (streamError == 0)
-        return {};
+        return true;
     errno = streamError;
-    return systemError ("cannot write", target);
+    return lang::Outcome<bool>::failure (systemError ("cannot write", target));
 }
 
-bool FileReplacement::commit()
+lang::Outcome<bool> FileReplacement::commit()
 {
     if (fd < 0)
-    {
-        if (error.isEmpty())
-            error = "nothing to replace " + target.getFullPathName() + " with";
-        return false;
-    }
+        return lang::Outcome<bool>::failure ("nothing to replace " + target.getFullPathName() + " with");
 
     const auto path = temporary.getFullPathName();
     if (finalMode)
@@ -815,7 +812,7 @@ bool FileReplacement::commit()
     }
     ::close (std::exchange (fd, -1));
     if (! renamed)
-        return false;
+        return lang::Outcome<bool>::failure (error);
 
     syncFolder (target.getParentDirectory());
     return true;

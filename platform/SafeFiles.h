@@ -18,39 +18,38 @@
 // reads more than the caller's named limit.
 namespace platform::files
 {
-/** How a bounded read ended. */
+/** Why a bounded read found nothing to hand back. */
 enum class ReadStatus
 {
-    ok,
     missing,    // nothing at the path
     link,       // a symbolic link, and the caller refused links
     notRegular, // a folder, a FIFO, a socket or a device
     foreign,    // a file of another user, and the caller asked for its own
     tooBig,     // larger than the caller's bound
-    failed      // the system refused: see `error`
+    failed      // the system refused, in its own words
 };
 
-struct ReadResult
+/** A file read whole. */
+struct FileBytes
 {
-    ReadStatus status = ReadStatus::missing;
     juce::MemoryBlock bytes;
-    juce::String error; // the system's words, for `failed`
-    juce::int64 size = 0; // the file's size as found, for `ok` and `tooBig`
+    juce::int64 size = 0; // the file's size as found
     juce::File file; // the file asked for
     lang::Limit<juce::int64> limit { "", 0 }; // the bound it was read within
-
-    bool ok() const { return status == ReadStatus::ok; }
-
-    /** Why the file was not read: "larger than 65536 bytes (limit
-        maxUserDirsFileBytes)", "not a regular file", "a symbolic link",
-        "the file of another user", "no such file", or the system's words,
-        which name the file by its whole path. Empty when it was read. */
-    juce::String reason() const;
-
-    /** The reason after the file's name ("user-dirs.dirs: not a regular
-        file"); the system's words stand alone, as they name the file. */
-    juce::String errorText() const;
 };
+
+/** The file's bytes, or which way the read failed with one diagnostic that
+    says why: the file's name ("user-dirs.dirs") and the reason ("larger
+    than 65536 bytes (limit maxUserDirsFileBytes)", "not a regular file", "a
+    symbolic link", "the file of another user", "no such file"), or, for
+    `failed`, the system's words alone, which name the file by its whole
+    path. errorText() writes it as "user-dirs.dirs: not a regular file". */
+using ReadResult = lang::Outcome<FileBytes, ReadStatus>;
+
+/** Why a failed read failed, without the file's name ("not a regular
+    file"), for a caller whose own sentence names it; asked only of a read
+    that failed. */
+juce::String reasonOf (const ReadResult& read);
 
 /** How a file from outside the kit is opened: within its kind's limit, and
     without following a link where the place is not the user's choice. */
@@ -70,9 +69,10 @@ ReadResult readRegularFile (const juce::File& file, const ReadOptions& options);
 
 /** Opens the file as readRegularFile does, and hands back a stream over
     that one descriptor (seekable, reading the file as large as it was when
-    opened), for readers that take a juce::InputStream; nullptr when the
-    file cannot be read, and `result` says why (its bytes stay empty). */
-std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, const ReadOptions& options, ReadResult& result);
+    opened), for readers that take a juce::InputStream; or why the file
+    cannot be read, in readRegularFile's words. */
+using OpenedFile = lang::Outcome<std::unique_ptr<juce::InputStream>, ReadStatus>;
+OpenedFile openRegularFile (const juce::File& file, const ReadOptions& options);
 
 /** Appends the bytes to the file, creating it (mode 0644). A symbolic link
     at the path is never followed: it is removed as a link first and
@@ -101,47 +101,49 @@ lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, si
 lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size);
 
 /** The same for a text, written as UTF-8. */
-bool replaceFileAtomically (const juce::File& file, const juce::String& text);
+lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const juce::String& text);
 
 /** replaceFileAtomically for a writer that streams what it writes (an
     audio file of any length, a writer that seeks back to fill in a header):
-    the temporary file is made, with the target's owner and mode, when this
-    is built; the streams write into it; commit() flushes it to the disk and
+    the temporary file is made, with the target's owner and mode, when it
+    is opened; the streams write into it; commit() flushes it to the disk and
     renames it over the target. Until then the target is as it was, and a
     replacement never committed removes its temporary file when it goes. */
 class FileReplacement
 {
 public:
-    explicit FileReplacement (const juce::File& target);
+    /** A replacement of the target, its temporary file made; or why none
+        could be made, in the system's words. */
+    static lang::Outcome<std::unique_ptr<FileReplacement>> open (const juce::File& target);
     ~FileReplacement();
 
     FileReplacement (const FileReplacement&) = delete;
     FileReplacement& operator= (const FileReplacement&) = delete;
 
-    /** False when no temporary file could be made (getError says why). */
-    bool isOpen() const { return fd >= 0; }
-
     /** A stream that writes into the temporary file and may seek in it,
         for as long as the caller keeps it (it holds a descriptor of its
-        own); nullptr when the replacement is not open. */
+        own); nullptr once the replacement is committed, or when no
+        descriptor is left for it. */
     std::unique_ptr<juce::OutputStream> createStream() const;
 
     /** The temporary file, to read back what was written before commit. */
     juce::File getTemporaryFile() const { return temporary; }
 
-    /** Flushes the temporary file and renames it over the target; false,
-        with the target as it was, when either step fails. Every stream
-        should be gone first, so that all it buffered has been written. */
-    bool commit();
+    /** Flushes the temporary file and renames it over the target; failed,
+        with the target as it was and why in the system's words, when either
+        step fails. Every stream should be gone first, so that all it
+        buffered has been written. Once only. */
+    lang::Outcome<bool> commit();
 
-    juce::String getError() const { return error; }
-
-    /** Why a stream's write into the temporary file failed, in the system's
-        words ("cannot write /home/user/Stem.wav: No space left on device"),
-        for a writer that stops before commit; empty while none has. */
-    juce::String getWriteError() const;
+    /** Whether the streams' writes into the temporary file went well so
+        far: failed, in the system's words ("cannot write
+        /home/user/Stem.wav: No space left on device"), once one did not,
+        for a writer that stops before commit. */
+    lang::Outcome<bool> streamWrites() const;
 
 private:
+    explicit FileReplacement (const juce::File& target);
+
     juce::File target, temporary;
     int fd = -1;
     std::optional<mode_t> finalMode; // the mode it takes at commit; none: the one it was made with

@@ -88,10 +88,10 @@ int main()
     if (! read.ok())
     {
         std::fprintf (stderr, "launch: cannot read the launcher's Info.plist (%s): %s\n",
-                      plistFile.getFullPathName().toRawUTF8(), read.reason().toRawUTF8());
+                      plistFile.getFullPathName().toRawUTF8(), platform::files::reasonOf (read).toRawUTF8());
         return 1;
     }
-    const std::string text (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
+    const std::string text (static_cast<const char*> (read->bytes.getData()), read->bytes.getSize());
 
     std::string appPath, arguments;
     if (! readPlistString (text, "QVKitAppPath", appPath) || appPath.empty())

@@ -22,10 +22,10 @@ constexpr const char* stateFile = "Comm";
 // refused at once (and the append after this refuses it too), never waited on.
 bool startsWithUtf16Mark (const juce::File& file)
 {
-    platform::files::ReadResult opened;
-    const auto in = platform::files::openRegularFile (file, { text::maxMailboxFileBytes }, opened);
-    if (in == nullptr || in->getTotalLength() < 2)
+    const auto opened = platform::files::openRegularFile (file, { text::maxMailboxFileBytes });
+    if (! opened || opened.get()->getTotalLength() < 2)
         return false;
+    const auto& in = opened.get();
     const auto a = (juce::uint8) in->readByte();
     const auto b = (juce::uint8) in->readByte();
     return (a == 0xff && b == 0xfe) || (a == 0xfe && b == 0xff);

@@ -44,14 +44,14 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     // A bounded read of a regular file only: the folder is shared with the
     // plug-in, and a FIFO or a huge file there must not block or swamp the tool.
     const auto read = platform::files::readRegularFile (getReplyFile(), { maxReplyBytes });
-    if (read.status != platform::files::ReadStatus::ok)
+    if (! read.ok())
         return reply;
 
     // The file still holding the answer to an earlier command is the usual
     // case while polling: it is passed over by its id before anything in
     // it is parsed, so a stale or foreign file costs one search, never a
     // parse. The plug-in writes the id as it was sent, unescaped.
-    const auto replyText = platform::decodeText (read.bytes.getData(), read.bytes.getSize());
+    const auto replyText = platform::decodeText (read->bytes.getData(), read->bytes.getSize());
     if (expectedId.isEmpty() || ! replyText.contains (expectedId))
         return reply;
 

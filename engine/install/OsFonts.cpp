@@ -47,7 +47,7 @@ constexpr lang::Limit<juce::int64> maxFontFileBytes { "maxFontFileBytes", 64 * 1
 juce::String digestOf (const juce::File& file)
 {
     const auto read = platform::files::readRegularFile (file, { maxFontFileBytes, true });
-    return read.ok() ? juce::SHA256 (read.bytes).toHexString() : juce::String();
+    return read.ok() ? juce::SHA256 (read->bytes).toHexString() : juce::String();
 }
 
 // Whether the font file still holds what the marker says the kit wrote. A

@@ -1272,13 +1272,13 @@ namespace
 {
 // Why a file was not read, naming the file as the user knows it; the
 // system's words already name it by its whole path.
-lang::Diagnostic refusalOf (const platform::files::ReadResult& read)
+lang::Diagnostic refusalOf (const platform::files::ReadResult& read, const juce::File& file)
 {
-    if (read.status == platform::files::ReadStatus::failed)
-        return lang::Diagnostic::of (read.error);
+    if (read.kind() == platform::files::ReadStatus::failed)
+        return read.getDiagnostics().front();
     lang::Diagnostic diagnostic;
-    diagnostic.file = describe (read.file);
-    diagnostic.message = read.reason();
+    diagnostic.file = describe (file);
+    diagnostic.message = platform::files::reasonOf (read);
     return diagnostic;
 }
 
@@ -1289,10 +1289,10 @@ lang::Outcome<Value> readWithin (const juce::File& file, const lang::Limit<juce:
 {
     const auto bytes = platform::files::readRegularFile (file, { limit });
     if (bytes.ok())
-        return decode (bytes.bytes.getData(), bytes.bytes.getSize());
-    if (bytes.status == platform::files::ReadStatus::missing)
+        return decode (bytes->bytes.getData(), bytes->bytes.getSize());
+    if (bytes.kind() == platform::files::ReadStatus::missing)
         return Value();
-    return lang::Outcome<Value>::failure (refusalOf (bytes));
+    return lang::Outcome<Value>::failure (refusalOf (bytes, file));
 }
 } // namespace
 

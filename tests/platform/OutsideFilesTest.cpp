@@ -59,7 +59,7 @@ TEST_F (OutsideFiles, WhatIsNoRegularFileIsRefusedAtOnceAndTheOutcomeSaysWhy)
         const char* what;
         juce::File file;
         bool refuseLinks;
-        ReadStatus status;
+        std::optional<ReadStatus> status; // none: read
         const char* errorText;
     };
     const Case cases[] = {
@@ -67,35 +67,39 @@ TEST_F (OutsideFiles, WhatIsNoRegularFileIsRefusedAtOnceAndTheOutcomeSaysWhy)
         { "a link to /dev/zero, followed", linkToDevZero ("user-dirs.dirs"), false, ReadStatus::notRegular, "user-dirs.dirs: not a regular file" },
         { "a link, refused", folder / "user-dirs.dirs", true, ReadStatus::link, "user-dirs.dirs: a symbolic link" },
         { "a folder", folder.get(), false, ReadStatus::notRegular, "not a regular file" },
-        { "within the limit", folder / "notes.txt", false, ReadStatus::ok, "" },
+        { "within the limit", folder / "notes.txt", false, std::nullopt, "" },
         { "missing", folder / "gone.txt", false, ReadStatus::missing, "gone.txt: no such file" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto read = files::readRegularFile (c.file, { limit, c.refuseLinks });
-        EXPECT_EQ (read.status, c.status);
+        EXPECT_EQ (read.kind(), c.status);
+        EXPECT_EQ (read.ok(), ! c.status.has_value());
         EXPECT_TRUE (read.errorText().endsWith (c.errorText)) << read.errorText();
-        EXPECT_EQ (read.bytes.getSize(), c.status == ReadStatus::ok ? 12u : 0u);
+        if (read.ok())
+            EXPECT_EQ (read->bytes.getSize(), 12u);
 
-        files::ReadResult opened;
-        const auto stream = files::openRegularFile (c.file, { limit, c.refuseLinks }, opened);
-        EXPECT_EQ (opened.status, c.status);
-        EXPECT_EQ (stream != nullptr, c.status == ReadStatus::ok);
+        const auto opened = files::openRegularFile (c.file, { limit, c.refuseLinks });
+        EXPECT_EQ (opened.kind(), c.status);
+        EXPECT_EQ (opened.errorText(), read.errorText());
+        EXPECT_EQ (opened.ok() && opened.get() != nullptr, ! c.status.has_value());
     }
 
     // Past the limit the outcome names the file and the limit.
     const auto big = files::readRegularFile (folder / "notes.txt", { lang::Limit<juce::int64> { "maxNotesFileBytes", 11 } });
-    EXPECT_EQ (big.status, ReadStatus::tooBig);
+    EXPECT_EQ (big.kind(), ReadStatus::tooBig);
     EXPECT_EQ (big.errorText(), "notes.txt: larger than 11 bytes (limit maxNotesFileBytes)");
+    EXPECT_EQ (files::reasonOf (big), "larger than 11 bytes (limit maxNotesFileBytes)");
 }
 
 TEST_F (OutsideFiles, AStreamReadsTheFileAsItWasWhenOpened)
 {
     const auto file = folder / "data.bin";
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
-    files::ReadResult opened;
-    const auto in = files::openRegularFile (file, { lang::Limit<juce::int64> { "maxDataBytes", 100 } }, opened);
+    const auto opened = files::openRegularFile (file, { lang::Limit<juce::int64> { "maxDataBytes", 100 } });
+    ASSERT_TRUE (opened.ok());
+    const auto& in = opened.get();
     ASSERT_NE (in, nullptr);
 
     // Grown since it was opened: the stream ends where the file did.
@@ -122,11 +126,11 @@ TEST_F (OutsideFiles, AnAudioReaderIsMadeOnlyForARegularFile)
         SCOPED_TRACE (name);
         const auto read = files::openAudioFile (formats, fifo (name));
         EXPECT_EQ (read.reader, nullptr);
-        EXPECT_EQ (read.file.status, ReadStatus::notRegular);
+        EXPECT_EQ (read.file.kind(), ReadStatus::notRegular);
     }
     const auto zero = files::openAudioFile (formats, linkToDevZero ("zero.wav"));
     EXPECT_EQ (zero.reader, nullptr);
-    EXPECT_EQ (zero.file.status, ReadStatus::notRegular);
+    EXPECT_EQ (zero.file.kind(), ReadStatus::notRegular);
 
     // Only the formats the extension names try the file, as JUCE opens one.
     const auto audio = wav ("tone.wav", 256);
@@ -147,9 +151,10 @@ TEST_F (OutsideFiles, AnAudioHeaderClaimsNoMoreThanTheFileHolds)
     ASSERT_NE (honest.reader, nullptr);
     EXPECT_EQ (honest.reader->lengthInSamples, 256);
 
-    const auto lying = files::openAudioFile (formats, wav ("lying.wav", 256, 0xfffffff0u));
+    const auto lyingFile = wav ("lying.wav", 256, 0xfffffff0u);
+    const auto lying = files::openAudioFile (formats, lyingFile);
     ASSERT_NE (lying.reader, nullptr);
-    EXPECT_EQ (lying.reader->lengthInSamples, lying.file.size / 4) << "four bytes a frame, header included";
+    EXPECT_EQ (lying.reader->lengthInSamples, lyingFile.getSize() / 4) << "four bytes a frame, header included";
 
     // What the file holds reads as written; past it, silence, and no read
     // goes on for the four gigabytes claimed.

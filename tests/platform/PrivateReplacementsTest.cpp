@@ -171,13 +171,15 @@ TEST (PrivateReplacements, ATemporaryIsPrivateFromItsFirstByteAndTakesItsFinalMo
             ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), *c.before), 0);
         }
 
-        FileReplacement replacement (target);
-        ASSERT_TRUE (replacement.isOpen()) << replacement.getError();
+        const auto opened = FileReplacement::open (target);
+        ASSERT_TRUE (opened.ok()) << opened.errorText();
+        auto& replacement = *opened.get();
         EXPECT_EQ (modeOf (replacement.getTemporaryFile()), c.whileWritten);
         if (auto stream = replacement.createStream())
             stream->writeText ("new", false, false, nullptr);
         EXPECT_EQ (modeOf (replacement.getTemporaryFile()), c.whileWritten);
-        ASSERT_TRUE (replacement.commit()) << replacement.getError();
+        const auto committed = replacement.commit();
+        ASSERT_TRUE (committed.ok()) << committed.errorText();
         EXPECT_EQ (modeOf (target), c.after);
     }
 }
@@ -192,8 +194,9 @@ TEST (PrivateReplacements, TheNextWriteIntoAFolderRemovesWhatAWriterThatHasGoneL
 
     const auto gone = temporaryOf (folder.get(), "Stem.wav", pidOfAnEndedProcess());
     const auto goneToo = temporaryOf (folder.get(), "Score - Rounded.pdf", pidOfAnEndedProcess());
-    const FileReplacement writing (folder / "Other.wav"); // a write under way, which holds its lock
-    const auto underWay = writing.getTemporaryFile();
+    const auto writing = FileReplacement::open (folder / "Other.wav"); // a write under way, which holds its lock
+    ASSERT_TRUE (writing.ok()) << writing.errorText();
+    const auto underWay = writing.get()->getTemporaryFile();
     const auto unnumbered = folder / ".Stem.aiff.qvtmp-Xy12Ab";
     const auto notOurs = folder / "Stem.wav.qvtmp-1-a1B2c3";
     for (const auto& f : { gone, goneToo, unnumbered, notOurs })

@@ -78,8 +78,8 @@ TEST (ReplacedFiles, StaleTemporariesGoInOneListingAndOneUnderWayStays)
     const auto put = [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("half a write")); };
 
     // Made first: its own sweep of the folder would find the others.
-    const FileReplacement writing (root / "Comm"); // this process is writing it
-    ASSERT_TRUE (writing.isOpen());
+    const auto writing = FileReplacement::open (root / "Comm"); // this process is writing it
+    ASSERT_TRUE (writing.ok()) << writing.errorText();
     const auto self = (int) ::getpid();
     const juce::File stale[] = {
         temporaryOf (root.get(), "AppState.xml", self),
@@ -115,7 +115,7 @@ TEST (ReplacedFiles, StaleTemporariesGoInOneListingAndOneUnderWayStays)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
     for (const auto& f : kept)
         EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
-    EXPECT_TRUE (writing.getTemporaryFile().existsAsFile());
+    EXPECT_TRUE (writing.get()->getTemporaryFile().existsAsFile());
     EXPECT_TRUE (folderNamedLikeOne.isDirectory());
     EXPECT_EQ (removeStaleTemporaries (root / "missing", true), 0);
 }

@@ -59,26 +59,25 @@ TEST_F (SafeFilesTest, BoundedReadsRefuseLinksFifosFoldersAndLargeFiles)
     {
         juce::File file;
         ReadOptions options;
-        ReadStatus expected;
+        std::optional<ReadStatus> expected; // none: read
     };
     const Case cases[] = {
         { kitFile, { { "maxTestBytes", 100 }, true, true }, ReadStatus::link },
-        { kitFile, { { "maxTestBytes", 100 }, false, false }, ReadStatus::ok }, // a reader that allows links follows them
+        { kitFile, { { "maxTestBytes", 100 }, false, false }, std::nullopt }, // a reader that allows links follows them
         { fifo, { { "maxTestBytes", 100 }, true, true }, ReadStatus::notRegular }, // at once, never waiting for a writer
         { folder.get(), { { "maxTestBytes", 100 }, true, true }, ReadStatus::notRegular },
         { usersFile, { { "maxTestBytes", 14 }, true, true }, ReadStatus::tooBig },
-        { usersFile, { { "maxTestBytes", 15 }, true, true }, ReadStatus::ok },
+        { usersFile, { { "maxTestBytes", 15 }, true, true }, std::nullopt },
         { folder / "missing", { { "maxTestBytes", 100 }, true, true }, ReadStatus::missing },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file.getFileName().toStdString());
         const auto read = readRegularFile (c.file, c.options);
-        EXPECT_EQ (read.status, c.expected);
-        if (c.expected == ReadStatus::ok)
-            EXPECT_EQ (read.bytes.toString(), "the user's text");
-        else
-            EXPECT_EQ (read.bytes.getSize(), 0u);
+        EXPECT_EQ (read.kind(), c.expected);
+        EXPECT_EQ (read.ok(), ! c.expected.has_value());
+        if (read.ok())
+            EXPECT_EQ (read->bytes.toString(), "the user's text");
     }
 }
 

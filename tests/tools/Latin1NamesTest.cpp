@@ -135,7 +135,7 @@ TEST (Latin1Names, EveryReaderAndWriterOfThePlatformRefusesTheNameWithTheReason)
     ASSERT_NE (made, nullptr);
     std::fclose (made);
     const auto read = platform::files::readRegularFile (file, { { "maxNotesBytes", 100 } });
-    EXPECT_EQ (read.status, platform::files::ReadStatus::failed);
+    EXPECT_EQ (read.kind(), platform::files::ReadStatus::failed);
     EXPECT_TRUE (read.errorText().startsWith ("cannot read: the name \"Caf\xef\xbf\xbd\"")) << read.errorText();
 
     const auto pdf = omv::pipeline::Session::withPdfExtension (rawString (folder + "/Score"));

@@ -80,13 +80,15 @@ TEST (SafeWriters, AFileOfAnotherOwnerReplacedByEachWriterKeepsItsOwnerAndMode)
         std::function<bool (const juce::File&)> replace;
     };
     const Case cases[] = {
-        { "the safe writer", "score.txt", [] (const juce::File& f) { return platform::files::replaceFileAtomically (f, juce::String ("new")); } },
+        { "the safe writer", "score.txt", [] (const juce::File& f) { return platform::files::replaceFileAtomically (f, juce::String ("new")).ok(); } },
         { "the streamed replacement", "stream.bin", [] (const juce::File& f)
           {
-              platform::files::FileReplacement replacement (f);
-              if (auto stream = replacement.createStream())
+              const auto replacement = platform::files::FileReplacement::open (f);
+              if (! replacement)
+                  return false;
+              if (auto stream = replacement.get()->createStream())
                   stream->writeText ("new", false, false, nullptr);
-              return replacement.commit();
+              return replacement.get()->commit().ok();
           } },
         { "a state file", "state.xml", [] (const juce::File& f) { return text::writeValueTreeFile (f, juce::ValueTree ("STATE")); } },
         { "a kept file", "log.txt", [] (const juce::File& f) { return text::KeptFile::in (f.getParentDirectory(), f.getFileName())->replaceText ("new").ok(); } },

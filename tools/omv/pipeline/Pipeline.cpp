@@ -35,14 +35,14 @@ lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> Pipeline::open (const juc
     {
         // Read straight into the bytes the document keeps: a score of
         // hundreds of megabytes is never held twice.
-        platform::files::ReadResult read;
-        const auto stream = platform::files::openRegularFile (file, { maxPdfFileBytes }, read);
-        if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
+        const auto opened = platform::files::openRegularFile (file, { maxPdfFileBytes });
+        if (opened.kind() == platform::files::ReadStatus::missing || opened.kind() == platform::files::ReadStatus::failed)
             return Opened::failure ("Could not read " + name + ".");
-        if (stream == nullptr) // a FIFO, a folder, a file past the limit
-            return Opened::failure ("Could not read " + read.errorText() + ".");
+        if (! opened) // a FIFO, a folder, a file past the limit
+            return Opened::failure ("Could not read " + opened.errorText() + ".");
 
-        std::string bytes (static_cast<size_t> (read.size), '\0');
+        const auto& stream = opened.get();
+        std::string bytes (static_cast<size_t> (stream->getTotalLength()), '\0');
         // A file cut short since it was opened gives what it still holds.
         bytes.resize (static_cast<size_t> (std::max (0, stream->read (bytes.data(), static_cast<int> (bytes.size())))));
         auto loaded = pdf::PdfDocument::load (std::move (bytes));

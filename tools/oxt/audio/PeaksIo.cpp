@@ -80,9 +80,9 @@ lang::Outcome<bool> PeaksIo::write (const juce::File& file, const AudioWaveformB
 bool PeaksIo::read (const juce::File& file, AudioWaveformBuffer& buffer)
 {
     const auto read = platform::files::readRegularFile (file, { maxFileBytes });
-    const auto& data = read.bytes;
-    if (! read.ok() || data.getSize() < 8)
+    if (! read.ok() || read->bytes.getSize() < 8)
         return false;
+    const auto& data = read->bytes;
 
     Reader in { data };
     if (std::memcmp (data.getData(), magic, sizeof (magic)) != 0)

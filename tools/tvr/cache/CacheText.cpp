@@ -140,22 +140,14 @@ namespace
         };
 
         auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
-        switch (bytes.status)
-        {
-            case ReadStatus::ok:
-                return std::move (bytes.bytes);
-            case ReadStatus::missing:
-                break;
-            case ReadStatus::tooBig:
-                return refused (bytes.reason());
-            case ReadStatus::link:
-                return refused ("a symbolic link, which the tool does not follow");
-            case ReadStatus::notRegular:
-            case ReadStatus::foreign:
-                return refused ("not a regular file");
-            case ReadStatus::failed:
-                return refused (bytes.error);
-        }
+        if (bytes.ok())
+            return std::move (bytes->bytes);
+        if (bytes.kind() == ReadStatus::link)
+            return refused ("a symbolic link, which the tool does not follow");
+        if (bytes.kind() == ReadStatus::notRegular || bytes.kind() == ReadStatus::foreign)
+            return refused ("not a regular file");
+        if (bytes.kind() != ReadStatus::missing) // past the limit, or the system's words
+            return refused (platform::files::reasonOf (bytes));
         return juce::MemoryBlock();
     }
 } // namespace
@@ -420,28 +412,28 @@ void CacheReads::letGo (const juce::File& file)
 bool holds (const juce::File& file, const juce::String& bytes)
 {
     const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
-    if (read.status != platform::files::ReadStatus::ok)
+    if (! read.ok())
         return false;
     const auto expected = encodeText (bytes);
     // Compared by size first: JUCE compares two empty blocks through a null pointer.
-    return read.bytes.getSize() == expected.getSize()
-           && (expected.getSize() == 0 || std::memcmp (read.bytes.getData(), expected.getData(), expected.getSize()) == 0);
+    return read->bytes.getSize() == expected.getSize()
+           && (expected.getSize() == 0 || std::memcmp (read->bytes.getData(), expected.getData(), expected.getSize()) == 0);
 }
 
-juce::String refusalToWrite (const juce::File& file, juce::int64 bytes)
+lang::Outcome<bool> writableWithin (const juce::File& file, juce::int64 bytes)
 {
     if (bytes <= maxCacheFileBytes.value)
-        return {};
-    return file.getFileName() + " " + maxCacheFileBytes.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (maxCacheFileBytes.value) + " bytes");
+        return true;
+    return lang::Outcome<bool>::failure (file.getFileName() + " " + maxCacheFileBytes.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (maxCacheFileBytes.value) + " bytes"));
 }
 
-bool replaceWithText (const juce::File& file, const juce::String& text)
+lang::Outcome<bool> replaceWithText (const juce::File& file, const juce::String& text)
 {
     const auto bytes = encodeText (text);
     // A file its reader would refuse is never written: the old one stays.
-    if (refusalToWrite (file, (juce::int64) bytes.getSize()).isNotEmpty())
-        return false;
-    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()).ok();
+    if (auto writable = writableWithin (file, (juce::int64) bytes.getSize()); ! writable)
+        return writable;
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
 juce::String joinLines (const juce::StringArray& lines)

@@ -223,16 +223,17 @@ private:
     writes it; a missing file holds ""). */
 bool holds (const juce::File& file, const juce::String& bytes);
 
-/** Why bytes of this many could not be written to the file: its reader
-    (readCacheFile) would refuse them, by the limit's name ("au_x64.cache
-    would be 16777234 bytes, larger than 16777216 bytes (limit
-    maxCacheFileBytes)"); empty when they may. */
-juce::String refusalToWrite (const juce::File& file, juce::int64 bytes);
+/** Whether bytes of this many may be written to the file; refused when its
+    reader (readCacheFile) would refuse them, by the limit's name
+    ("au_x64.cache would be 16777234 bytes, larger than 16777216 bytes
+    (limit maxCacheFileBytes)"). */
+lang::Outcome<bool> writableWithin (const juce::File& file, juce::int64 bytes);
 
 /** Replaces the file atomically with the bytes of the text (encodeText);
-    false, writing nothing, for bytes past maxCacheFileBytes, which
-    readCacheFile would refuse. */
-bool replaceWithText (const juce::File& file, const juce::String& text);
+    refused, writing nothing, for bytes past maxCacheFileBytes, which
+    readCacheFile would refuse (writableWithin's words), or failed in the
+    system's words. */
+lang::Outcome<bool> replaceWithText (const juce::File& file, const juce::String& text);
 
 /** Texts joined, each followed by LF, in time linear in their length. */
 juce::String joinLines (const juce::StringArray& lines);

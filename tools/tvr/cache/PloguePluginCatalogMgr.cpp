@@ -48,9 +48,9 @@ namespace
     /** Puts the file back as the snapshot found it. */
     bool putBack (const juce::File& f, const platform::files::ReadResult& was)
     {
-        if (was.status == platform::files::ReadStatus::ok)
-            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize()).ok();
-        if (was.status == platform::files::ReadStatus::missing)
+        if (was.ok())
+            return platform::files::replaceFileAtomically (f, was->bytes.getData(), was->bytes.getSize()).ok();
+        if (was.kind() == platform::files::ReadStatus::missing)
             return ! f.existsAsFile() || f.deleteFile();
         return true; // not read, so nothing was written over it
     }
@@ -136,7 +136,7 @@ namespace
         if (created)
             return file.deleteFile();
         const auto old = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
-        return old.status == platform::files::ReadStatus::ok && platform::files::replaceFileAtomically (file, old.bytes.getData(), old.bytes.getSize());
+        return old.ok() && platform::files::replaceFileAtomically (file, old->bytes.getData(), old->bytes.getSize());
     }
 } // namespace
 
@@ -171,8 +171,8 @@ void PloguePluginCatalogMgr::migrateRestorableStore (const PloguePathsSvc& paths
         if (! older.existsAsFile())
             continue;
         const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes, true });
-        if (paths.getBackupsDir().createDirectory().wasOk() && read.status == platform::files::ReadStatus::ok)
-            platform::files::replaceFileAtomically (store, read.bytes.getData(), read.bytes.getSize());
+        if (paths.getBackupsDir().createDirectory().wasOk() && read.ok())
+            platform::files::replaceFileAtomically (store, read->bytes.getData(), read->bytes.getSize());
         return;
     }
 }
@@ -298,8 +298,8 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
         {
             auto why = whyNotRewritable (t.file, true);
             if (! why && ! t.remove)
-                if (const auto past = cacheText::refusalToWrite (t.file, (juce::int64) cacheText::encodeText (t.bytes).getSize()); past.isNotEmpty())
-                    why = past + ", so nothing was changed";
+                if (const auto writable = cacheText::writableWithin (t.file, (juce::int64) cacheText::encodeText (t.bytes).getSize()); ! writable)
+                    why = writable.errorText() + ", so nothing was changed";
             if (why)
             {
                 errors.addIfNotAlreadyThere (*why);

@@ -186,7 +186,7 @@ void VstCacheSvc::forEachKnownName (std::string_view text, const std::function<v
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
 {
-    return cacheText::replaceWithText (file, cacheText::renderForFile (file, text));
+    return cacheText::replaceWithText (file, cacheText::renderForFile (file, text)).ok();
 }
 
 VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
@@ -397,9 +397,10 @@ lang::Outcome<juce::File> VstCacheSvc::backupCacheFile (const juce::File& source
 
     // Read as the caches are read: no link followed, no FIFO waited on.
     const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes, true });
-    if (read.status != platform::files::ReadStatus::ok && read.status != platform::files::ReadStatus::missing)
+    if (! read.ok() && read.kind() != platform::files::ReadStatus::missing)
         return Backup::failure ("cannot read " + read.errorText());
-    const auto& bytes = read.bytes;
+    const juce::MemoryBlock none; // a missing cache is backed up as an empty one
+    const auto& bytes = read.ok() ? read->bytes : none;
 
     const auto stamp = RestorableStore::isoStamp (now).replaceCharacters (":.", "--");
     auto backup = backupsDir.getChildFile (baseName + "." + stamp + ".cache");
@@ -410,9 +411,9 @@ lang::Outcome<juce::File> VstCacheSvc::backupCacheFile (const juce::File& source
         return written.failedAs<juce::File>();
     // Compared by size first: JUCE compares two empty blocks through a null pointer.
     const auto written = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
-    const auto& back = written.bytes;
     if (! written.ok())
         return Backup::failure ("cannot read back " + written.errorText());
+    const auto& back = written->bytes;
     if (back.getSize() != bytes.getSize() || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
         return Backup::failure (backup.getFullPathName() + " did not read back as written");
     return backup;

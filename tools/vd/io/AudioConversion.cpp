@@ -95,11 +95,14 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
     // A target left by an earlier export is replaced whole, never written
     // into: the new audio goes to a temporary sibling first, which takes the
     // owner and mode of the file it replaces.
-    platform::files::FileReplacement temporary (target);
+    const auto replacement = platform::files::FileReplacement::open (target);
+    if (! replacement)
+        return ended (ConversionOutcome::unreadable, replacement.errorText());
+    auto& temporary = *replacement.get();
     {
         auto stream = temporary.createStream();
         if (stream == nullptr)
-            return ended (ConversionOutcome::unreadable, temporary.getError());
+            return ended (ConversionOutcome::unreadable, temporary.streamWrites().errorText());
         std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), reader->sampleRate, reader->numChannels,
                                                                                   (int) reader->bitsPerSample, {}, 0));
         if (writer == nullptr)
@@ -113,7 +116,7 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
                 return ended (ConversionOutcome::failed, "the conversion was stopped");
             const auto frames = juce::jmin (copyBlockFrames, reader->lengthInSamples - start);
             if (! writer->writeFromAudioReader (*reader, start, frames))
-                return ended (ConversionOutcome::failed, temporary.getWriteError().isNotEmpty() ? temporary.getWriteError() : juce::String ("the audio could not be copied"));
+                return ended (ConversionOutcome::failed, ! temporary.streamWrites() ? temporary.streamWrites().errorText() : juce::String ("the audio could not be copied"));
         }
     }
 
@@ -123,8 +126,8 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
     check.reset();
     reader.reset();
 
-    if (! temporary.commit())
-        return ended (ConversionOutcome::failed, temporary.getError());
+    if (const auto committed = temporary.commit(); ! committed)
+        return ended (ConversionOutcome::failed, committed.errorText());
     file.deleteFile();
     return ConversionOutcome::converted;
 }

@@ -453,22 +453,15 @@ namespace
         const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes });
         const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (message); };
 
-        switch (read.status)
-        {
-            case platform::files::ReadStatus::ok:
-                return parseWithin (read.bytes.getData(), read.bytes.getSize(), snap, budget);
-            case platform::files::ReadStatus::missing:
-                return fail ("MIDI file does not exist.");
-            case platform::files::ReadStatus::tooBig:
-                return fail ("MIDI file is " + read.reason() + ".");
-            case platform::files::ReadStatus::failed:
-                // The system's reason, or a name the kit cannot carry.
-                return fail ("Could not open MIDI file: " + read.reason() + ".");
-            case platform::files::ReadStatus::link:
-            case platform::files::ReadStatus::notRegular:
-            case platform::files::ReadStatus::foreign:
-                break;
-        }
+        using platform::files::ReadStatus;
+        if (read.ok())
+            return parseWithin (read->bytes.getData(), read->bytes.getSize(), snap, budget);
+        if (read.kind() == ReadStatus::missing)
+            return fail ("MIDI file does not exist.");
+        if (read.kind() == ReadStatus::tooBig)
+            return fail ("MIDI file is " + platform::files::reasonOf (read) + ".");
+        if (read.kind() == ReadStatus::failed) // the system's reason, or a name the kit cannot carry
+            return fail ("Could not open MIDI file: " + platform::files::reasonOf (read) + ".");
         return fail ("Could not open MIDI file.");
     }
 } // namespace

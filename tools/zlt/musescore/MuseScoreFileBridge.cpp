@@ -14,7 +14,7 @@ namespace
 
 bool MuseScoreFileBridge::writeAtomically (const juce::File& target, const juce::String& text)
 {
-    return platform::files::replaceFileAtomically (target, comm::MuseScoreMailbox::withCrLf (text));
+    return platform::files::replaceFileAtomically (target, comm::MuseScoreMailbox::withCrLf (text)).ok();
 }
 
 juce::String MuseScoreFileBridge::writeFetchSelection (const juce::File& commDir, bool fullScore)
