@@ -37,7 +37,7 @@ int main (int argc, char* argv[])
     // once. A kit that is starting, ending or stuck is the kit's own
     // program's to wait for.
     platform::SingleInstance instance (platform::Places::fromEnvironment(), "kit", 1000);
-    if (instance.handOffToRunningKit (platform::argumentsOf (argc, argv)) == platform::SingleInstance::Role::handedOff)
+    if (instance.handOffToRunningKit (platform::argumentsOf (argc, argv)).ok())
         return 0;
 
     // The arguments go on unchanged, the first included: the kit takes its

@@ -36,16 +36,14 @@ int main (int argc, char* argv[])
 
     launchArguments = platform::argumentsOf (argc, argv);
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
-    switch (claimedInstance->claimOrHandOff (launchArguments))
+    const auto role = claimedInstance->claimOrHandOff (launchArguments);
+    if (! role.ok())
     {
-        case platform::SingleInstance::Role::handedOff:
-            return 0;
-        case platform::SingleInstance::Role::failed:
-            std::cerr << "Quorvia Tools: " << claimedInstance->getError() << std::endl;
-            return 1;
-        case platform::SingleInstance::Role::primary:
-            break;
+        std::cerr << "Quorvia Tools: " << role.errorText() << std::endl;
+        return 1;
     }
+    if (role.get() == platform::SingleInstance::Role::handedOff)
+        return 0;
 
     // JUCE's GUI side stays set up across the application's run (which sets
     // it up once more inside), so the display check below opens the very

@@ -331,14 +331,14 @@ bool SingleInstance::openLock (sockaddr_un& address, bool create)
     return true;
 }
 
-SingleInstance::Role SingleInstance::handOffToRunningKit (const Arguments& arguments)
+lang::Outcome<SingleInstance::Role> SingleInstance::handOffToRunningKit (const Arguments& arguments)
 {
     const auto form = formOf (arguments);
     sockaddr_un address {};
     if (! openLock (address, false))
     {
         stop();
-        return Role::failed;
+        return refused();
     }
 
     // A free lock means that no kit runs; a taken one that a kit runs, or
@@ -347,12 +347,14 @@ SingleInstance::Role SingleInstance::handOffToRunningKit (const Arguments& argum
     const bool taken = ::flock (lockFd, LOCK_SH | LOCK_NB) != 0;
     const bool handed = taken && handOff (address, form, nowMs() + timeoutMs);
     stop();
+    if (handed)
+        return Role::handedOff;
     if (! taken)
         error = "no kit runs";
-    return handed ? Role::handedOff : Role::failed;
+    return refused();
 }
 
-SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
+lang::Outcome<SingleInstance::Role> SingleInstance::claimOrHandOff (const Arguments& arguments)
 {
     const auto form = formOf (arguments);
     sockaddr_un address {};
@@ -360,7 +362,7 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
     {
         if (lockFd >= 0)
             ::close (std::exchange (lockFd, -1));
-        return Role::failed;
+        return refused();
     }
 
     const auto deadline = nowMs() + timeoutMs;
@@ -370,7 +372,7 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
     for (;;)
     {
         if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
-            return becomePrimary() ? Role::primary : Role::failed;
+            return becomePrimary() ? lang::Outcome<Role> (Role::primary) : refused();
 
         // Whatever went wrong, nothing was confirmed and nothing will run:
         // trying again cannot make the command run twice. Arguments too long
@@ -394,7 +396,13 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
     lockFd = -1;
     if (error.isEmpty())
         error = "the running kit does not answer";
-    return Role::failed;
+    return refused();
+}
+
+lang::Outcome<SingleInstance::Role> SingleInstance::refused() const
+{
+    // A hand-over that found no socket to connect to says no more than this.
+    return lang::Outcome<Role>::failure (error.isNotEmpty() ? error : juce::String ("no kit took the arguments"));
 }
 
 bool SingleInstance::becomePrimary()
@@ -455,10 +463,12 @@ bool SingleInstance::handOff (const sockaddr_un& address, const std::string& for
     return ok;
 }
 
-bool SingleInstance::startListening (std::function<void (const Arguments&)> onArguments)
+lang::Outcome<bool> SingleInstance::startListening (std::function<void (const Arguments&)> onArguments)
 {
-    if (listenFd < 0 || listener != nullptr)
-        return false;
+    if (listenFd < 0)
+        return lang::Outcome<bool>::failure ("this process is not the running kit");
+    if (listener != nullptr)
+        return lang::Outcome<bool>::failure ("the kit listens already");
     listener = std::make_unique<Listener> (listenFd, std::move (onArguments));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lang/Limit.h"
+#include "lang/Outcome.h"
 #include "platform/Places.h"
 
 #include <juce_core/juce_core.h>
@@ -45,8 +46,7 @@ public:
     enum class Role
     {
         primary,   // this process is the kit; call startListening once the message loop exists
-        handedOff, // the running kit took the command line; this process should end
-        failed     // neither: see getError()
+        handedOff  // the running kit took the command line; this process should end
     };
 
     /** The largest arguments' form a peer may hand over, in bytes. A first
@@ -61,19 +61,22 @@ public:
     explicit SingleInstance (Places places, juce::String lockName = "kit", int timeoutMs = 5000);
     ~SingleInstance();
 
-    Role claimOrHandOff (const Arguments& arguments);
+    /** The role this process takes; failed, with why, when it takes
+        neither (then nothing of the command line runs). */
+    lang::Outcome<Role> claimOrHandOff (const Arguments& arguments);
 
     /** Hands the command line to a kit that runs and listens, in one try and
         exactly as claimOrHandOff does; never claims and never waits for a
-        starting kit. Answers handedOff, or failed when no kit took the
+        starting kit. Answers handedOff, or fails when no kit took the
         command line (then nothing of it runs): the caller starts the kit,
         which claims or hands off itself. Creates no lock file. */
-    Role handOffToRunningKit (const Arguments& arguments);
+    lang::Outcome<Role> handOffToRunningKit (const Arguments& arguments);
 
     /** After the primary's message loop exists: the arguments of every
         later launch reach the callback on the message thread, as that
-        launch was given them. */
-    bool startListening (std::function<void (const Arguments&)> onArguments);
+        launch was given them. Refused for a process that is no primary,
+        or listens already. */
+    lang::Outcome<bool> startListening (std::function<void (const Arguments&)> onArguments);
 
     /** Stops listening and releases the lock and the socket. */
     void stop();
@@ -82,8 +85,6 @@ public:
         lock file and the socket, leaving nothing behind. */
     void abandon();
 
-    juce::String getError() const { return error; }
-
     /** The socket a primary listens on. */
     juce::File getSocketFile() const;
 
@@ -91,6 +92,8 @@ private:
     class Listener;
 
     bool becomePrimary();
+    // Failed, with the reason the last step left in `error`.
+    lang::Outcome<Role> refused() const;
     // Finds the runtime folder and opens the lock (creating it when asked);
     // false with the reason in `error`.
     bool openLock (sockaddr_un& address, bool create);

@@ -5,7 +5,7 @@
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
-#include "platform/SingleInstance.h"
+#include "tests/platform/SingleInstanceRoles.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
 TEST_F (KitAppTest, ALaterLaunchsArgumentsReachTheToolAsTheyWereGiven)
 {
     auto instance = std::make_unique<platform::SingleInstance> (services.places);
-    ASSERT_EQ (instance->claimOrHandOff ({ "--hub" }), platform::SingleInstance::Role::primary) << instance->getError();
+    ASSERT_EQ (qvtest::roleOf (instance->claimOrHandOff ({ "--hub" })), "primary");
     app->setSingleInstance (std::move (instance));
     app->setLaunchArguments ({ "--hub" });
     app->initialise ("this joined line is not read");
@@ -85,9 +85,7 @@ TEST_F (KitAppTest, ALaterLaunchsArgumentsReachTheToolAsTheyWereGiven)
 
     const std::string folder = "/tmp/say \"hi\"\tthen\nmore \xc3\xa9";
     platform::SingleInstance later (services.places);
-    ASSERT_EQ (later.claimOrHandOff ({ "--open-product", "zlt", "--host", "musescore", "--comm-dir", folder }),
-               platform::SingleInstance::Role::handedOff)
-        << later.getError();
+    ASSERT_EQ (qvtest::roleOf (later.claimOrHandOff ({ "--open-product", "zlt", "--host", "musescore", "--comm-dir", folder })), "handedOff");
     ASSERT_TRUE (qvtest::runUntil ([&] { return live ("ZLT") != nullptr && ! live ("ZLT")->openings.empty(); }));
     EXPECT_EQ (live ("ZLT")->openings[0].commDir, juce::String::fromUTF8 (folder.c_str()));
 }

@@ -3,7 +3,7 @@
 // arguments are too long to hand over" with no running kit to hand them to.
 // The bound is the listener's and holds only where there is one.
 
-#include "platform/SingleInstance.h"
+#include "tests/platform/SingleInstanceRoles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST (FirstLaunch, StartsWhateverItsArgumentsAndOnlyAHandOffIsBounded)
     const auto arguments = longArguments();
 
     SingleInstance first (home.places(), "kit", 300);
-    ASSERT_EQ (first.claimOrHandOff (arguments), SingleInstance::Role::primary) << first.getError();
+    ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff (arguments)), "primary");
     std::vector<platform::Arguments> received;
     ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
 
@@ -45,15 +45,16 @@ TEST (FirstLaunch, StartsWhateverItsArgumentsAndOnlyAHandOffIsBounded)
         SingleInstance later (home.places(), "kit", 2 * qvtest::generousWaitMilliseconds);
         auto tried = std::async (std::launch::async, [&] { return onlyToARunningKit ? later.handOffToRunningKit (arguments) : later.claimOrHandOff (arguments); });
         ASSERT_EQ (tried.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready) << "the refusal was tried again";
-        EXPECT_EQ (tried.get(), SingleInstance::Role::failed);
-        EXPECT_TRUE (later.getError().contains ("too long to hand over")) << later.getError();
-        EXPECT_TRUE (later.getError().endsWith ("(limit maxCommandLineBytes)")) << later.getError();
+        const auto refused = tried.get();
+        EXPECT_FALSE (refused.ok());
+        EXPECT_TRUE (refused.errorText().contains ("too long to hand over")) << refused.errorText();
+        EXPECT_TRUE (refused.errorText().endsWith ("(limit maxCommandLineBytes)")) << refused.errorText();
     }
 
     // A later launch within the bound is still heard.
     SingleInstance within (home.places());
     const platform::Arguments shortArguments { "--open-product", "omv" };
-    EXPECT_EQ (within.claimOrHandOff (shortArguments), SingleInstance::Role::handedOff) << within.getError();
+    EXPECT_EQ (qvtest::roleOf (within.claimOrHandOff (shortArguments)), "handedOff");
     EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
     ASSERT_EQ (received.size(), 1u);
     EXPECT_EQ (received[0], shortArguments);

@@ -1,7 +1,7 @@
 // The hand-off between launches: what runs is what the later launch reports,
 // and no idle or slow peer holds the kit's socket for everyone else.
 
-#include "platform/SingleInstance.h"
+#include "tests/platform/SingleInstanceRoles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ struct HandOffTest : ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_EQ (first.claimOrHandOff ({ "--hub" }), SingleInstance::Role::primary) << first.getError();
+        ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff ({ "--hub" })), "primary");
     }
 
     void listen()
@@ -110,14 +110,14 @@ TEST_F (HandOffTest, ALaunchThatGaveUpBeforeTheKitListenedLeavesNothingToRunLate
     // The kit is slow to start: the launch's request waits in the socket's
     // queue until the launch reports failure and ends.
     SingleInstance late (home.places(), "kit", 300);
-    ASSERT_EQ (late.claimOrHandOff ({ "--purge-host-plugins" }), SingleInstance::Role::failed);
+    ASSERT_FALSE (late.claimOrHandOff ({ "--purge-host-plugins" }).ok());
 
     listen();
 
     // The next launch is served as ever, and alone: the stale request,
     // queued before it, would have come first.
     SingleInstance next (home.places());
-    EXPECT_EQ (next.claimOrHandOff ({ "--hub" }), SingleInstance::Role::handedOff) << next.getError();
+    EXPECT_EQ (qvtest::roleOf (next.claimOrHandOff ({ "--hub" })), "handedOff");
     EXPECT_TRUE (qvtest::runUntil ([&] { return received == juce::StringArray ("--hub"); }));
 }
 
@@ -160,8 +160,8 @@ TEST_F (HandOffTest, IdleAndSlowPeersDoNotHoldUpAnotherLaunch)
     // gives each the time for its request, and closes them only then.
     juce::Thread::launch ([this] {
         SingleInstance next (home.places(), "kit", qvtest::generousWaitMilliseconds);
-        if (next.claimOrHandOff ({ "--open-product", "tvr" }) != SingleInstance::Role::handedOff)
-            juce::MessageManager::callAsync ([this, why = next.getError()] { received.add ("failed: " + why); });
+        if (const auto role = qvtest::roleOf (next.claimOrHandOff ({ "--open-product", "tvr" })); role != "handedOff")
+            juce::MessageManager::callAsync ([this, role] { received.add (role); });
     });
     EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }));
     EXPECT_EQ (received, juce::StringArray ("--open-product tvr"));
@@ -177,7 +177,7 @@ TEST_F (HandOffTest, ALaunchArrivingAsTheKitEndsBecomesTheKit)
     auto done = std::async (std::launch::async, [&] { return next.claimOrHandOff ({ "--hub" }); });
     EXPECT_TRUE (qvtest::runUntil ([&] { return connectionsWaitingAt (first.getSocketFile()) > 0; })) << "the launch never reached the kit";
     first.stop();
-    EXPECT_EQ (done.get(), SingleInstance::Role::primary) << next.getError();
+    EXPECT_EQ (qvtest::roleOf (done.get()), "primary");
 }
 
 // The hand-off joined a later launch's arguments into one line and the kit
@@ -187,7 +187,7 @@ TEST (HandOff, ALaterLaunchsArgumentsArriveByteForByte)
 {
     qvtest::TempHome home;
     SingleInstance first (home.places());
-    ASSERT_EQ (first.claimOrHandOff ({ "--hub" }), SingleInstance::Role::primary) << first.getError();
+    ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff ({ "--hub" })), "primary");
 
     std::vector<platform::Arguments> received;
     ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
@@ -204,7 +204,7 @@ TEST (HandOff, ALaterLaunchsArgumentsArriveByteForByte)
     {
         received.clear();
         SingleInstance second (home.places());
-        EXPECT_EQ (second.claimOrHandOff (arguments), SingleInstance::Role::handedOff) << second.getError();
+        EXPECT_EQ (qvtest::roleOf (second.claimOrHandOff (arguments)), "handedOff");
         EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
         ASSERT_EQ (received.size(), 1u);
         EXPECT_EQ (received[0], arguments);

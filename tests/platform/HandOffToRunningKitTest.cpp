@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "tests/platform/SingleInstanceRoles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,16 @@ TEST (SingleInstance, AHandOffToTheRunningKitNeverClaims)
 
     // No kit has run: nothing is handed over and no lock is left behind.
     SingleInstance front (home.places());
-    EXPECT_EQ (front.handOffToRunningKit ({ "--hub" }), SingleInstance::Role::failed);
+    EXPECT_FALSE (front.handOffToRunningKit ({ "--hub" }).ok());
     EXPECT_FALSE (lock.exists());
 
     // A kit that runs and listens takes the arguments as from a launch of its own.
     SingleInstance kit (home.places());
-    ASSERT_EQ (kit.claimOrHandOff ({}), SingleInstance::Role::primary) << kit.getError();
+    ASSERT_EQ (qvtest::roleOf (kit.claimOrHandOff ({})), "primary");
     juce::StringArray received;
     ASSERT_TRUE (kit.startListening ([&] (const platform::Arguments& a) { received.add (platform::decodeArguments (a).joinIntoString (" ")); }));
     SingleInstance later (home.places());
-    EXPECT_EQ (later.handOffToRunningKit ({ "--open-product", "zlt", "--comm-dir", "/tmp/Caf\xc3\xa9 dir" }), SingleInstance::Role::handedOff)
-        << later.getError();
+    EXPECT_EQ (qvtest::roleOf (later.handOffToRunningKit ({ "--open-product", "zlt", "--comm-dir", "/tmp/Caf\xc3\xa9 dir" })), "handedOff");
     EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
     EXPECT_EQ (received[0], juce::String::fromUTF8 ("--open-product zlt --comm-dir /tmp/Caf\xc3\xa9 dir"));
 
@@ -31,7 +30,7 @@ TEST (SingleInstance, AHandOffToTheRunningKitNeverClaims)
     // launch claims the kit.
     kit.stop();
     SingleInstance afterwards (home.places());
-    EXPECT_EQ (afterwards.handOffToRunningKit ({ "--hub" }), SingleInstance::Role::failed);
+    EXPECT_FALSE (afterwards.handOffToRunningKit ({ "--hub" }).ok());
     SingleInstance next (home.places());
-    EXPECT_EQ (next.claimOrHandOff ({}), SingleInstance::Role::primary) << next.getError();
+    EXPECT_EQ (qvtest::roleOf (next.claimOrHandOff ({})), "primary");
 }

@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "tests/platform/SingleInstanceRoles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,15 @@ TEST (SingleInstance, SecondLaunchHandsItsArgumentsToTheFirst)
 {
     qvtest::TempHome home;
     SingleInstance first (home.places());
-    ASSERT_EQ (first.claimOrHandOff ({ "--hub" }), SingleInstance::Role::primary) << first.getError();
+    ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff ({ "--hub" })), "primary");
 
     std::vector<platform::Arguments> received;
     ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
+    EXPECT_EQ (first.startListening ({}).errorText(), "the kit listens already");
 
     SingleInstance second (home.places());
     const platform::Arguments arguments { "--open-product", "omv", "--comm-dir", "/tmp/Caf\xc3\xa9 dir" };
-    EXPECT_EQ (second.claimOrHandOff (arguments), SingleInstance::Role::handedOff) << second.getError();
+    EXPECT_EQ (qvtest::roleOf (second.claimOrHandOff (arguments)), "handedOff");
     EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
     ASSERT_EQ (received.size(), 1u);
     EXPECT_EQ (received[0], arguments);
@@ -27,22 +28,23 @@ TEST (SingleInstance, AfterThePrimaryStopsTheNextLaunchIsPrimary)
     qvtest::TempHome home;
     {
         SingleInstance first (home.places());
-        ASSERT_EQ (first.claimOrHandOff ({}), SingleInstance::Role::primary);
+        ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff ({})), "primary");
     }
     SingleInstance next (home.places());
-    EXPECT_EQ (next.claimOrHandOff ({}), SingleInstance::Role::primary) << next.getError();
+    EXPECT_EQ (qvtest::roleOf (next.claimOrHandOff ({})), "primary");
 }
 
 TEST (SingleInstance, APrimaryThatNeverListensMakesTheHandOffFailInTime)
 {
     qvtest::TempHome home;
     SingleInstance first (home.places());
-    ASSERT_EQ (first.claimOrHandOff ({}), SingleInstance::Role::primary);
+    ASSERT_EQ (qvtest::roleOf (first.claimOrHandOff ({})), "primary");
     // The socket exists but nobody accepts: the connection is queued, the
     // answer never comes, and the second launch gives up at its deadline.
     SingleInstance second (home.places(), "kit", 300);
-    EXPECT_EQ (second.claimOrHandOff ({ "--hub" }), SingleInstance::Role::failed);
-    EXPECT_TRUE (second.getError().isNotEmpty());
+    const auto refused = second.claimOrHandOff ({ "--hub" });
+    EXPECT_FALSE (refused.ok());
+    EXPECT_TRUE (refused.errorText().isNotEmpty());
 }
 
 TEST (SingleInstance, ArgumentsAreTheLaunchsOwnAndDecodeAsOutsideBytes)
