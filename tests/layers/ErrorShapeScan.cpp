@@ -127,4 +127,160 @@ std::vector<std::string> flagAndErrorTextInProduct (const std::filesystem::path&
                            found.push_back (std::move (f)); });
     return found;
 }
+namespace
+{
+    size_t lineOf (const std::string& source, size_t at)
+    {
+        return 1 + static_cast<size_t> (std::count (source.begin(), source.begin() + static_cast<std::ptrdiff_t> (at), '\n'));
+    }
+
+    std::string finding (const std::string& relative, const std::string& source, size_t at)
+    {
+        const auto lineStart = source.rfind ('\n', at) == std::string::npos ? 0 : source.rfind ('\n', at) + 1;
+        const auto lineEnd = source.find ('\n', at);
+        return relative + ":" + std::to_string (lineOf (source, at)) + ": "
+               + source.substr (lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+    }
+
+    bool namesAnError (const std::string& name)
+    {
+        static const std::set<std::string> errorWords { "error", "err", "why", "reason", "problem", "failure", "fault", "refusal" };
+        for (const auto& word : wordsOf (name))
+            if (errorWords.contains (word))
+                return true;
+        return false;
+    }
+
+    // The end of the block that opens at `open` (the index past its "}"),
+    // or npos when it is not closed.
+    size_t blockEnd (const std::string& code, size_t open)
+    {
+        int depth = 0;
+        for (size_t i = open; i < code.size(); ++i)
+            if (code[i] == '{')
+                ++depth;
+            else if (code[i] == '}' && --depth == 0)
+                return i + 1;
+        return std::string::npos;
+    }
+
+    // A class's own members: its body with what inner braces hold blanked.
+    std::string ownMembers (const std::string& code, size_t open, size_t end)
+    {
+        std::string members;
+        int depth = 0;
+        for (size_t i = open; i < end; ++i)
+        {
+            const char c = code[i];
+            if (c == '}')
+                --depth;
+            members += depth == 1 || c == '\n' ? c : ' ';
+            if (c == '{')
+                ++depth;
+        }
+        return members;
+    }
+
+    // The comment that stands just above the line at `at`: the lines that
+    // hold comment and no code, read upwards to the first that does not.
+    std::string commentAbove (const std::string& source, const std::string& code, size_t at)
+    {
+        auto lineStart = source.rfind ('\n', at);
+        std::string comment;
+        while (lineStart != std::string::npos && lineStart > 0)
+        {
+            const auto previous = source.rfind ('\n', lineStart - 1);
+            const auto from = previous == std::string::npos ? 0 : previous + 1;
+            const auto codeLine = code.substr (from, lineStart - from);
+            const auto sourceLine = source.substr (from, lineStart - from);
+            const bool blank = sourceLine.find_first_not_of (" \t") == std::string::npos;
+            if (blank || codeLine.find_first_not_of (" \t") != std::string::npos)
+                break;
+            comment = sourceLine + "\n" + comment;
+            lineStart = previous;
+        }
+        return comment;
+    }
+} // namespace
+
+std::vector<std::string> resultShapesIn (const std::string& relative, const std::string& source)
+{
+    const auto code = codeOnly (source);
+    std::vector<std::string> found;
+
+    // (a) and (b): a class read member by member.
+    static const std::regex classHead (R"(\b(struct|class)\s+([A-Za-z_]\w*)[^;{()]*\{)");
+    static const std::regex statusMember (R"(\b[\w:]+\s+status\s*(=[^;]*|\{[^;]*\})?;|\bbool\s+ok\s*\(\s*\))");
+    static const std::regex textMember (R"(\b(juce\s*::\s*String|std\s*::\s*string)\s+([A-Za-z_]\w*)\s*(=[^;]*|\{[^;]*\})?;)");
+    static const std::regex flagFunction (R"(\bbool\s+[A-Za-z_]\w*\s*\()");
+    static const std::regex getError (R"(\bgetError\s*\()");
+    for (std::sregex_iterator m (code.begin(), code.end(), classHead), none; m != none; ++m)
+    {
+        const auto open = static_cast<size_t> (m->position (0) + m->length (0) - 1);
+        const auto end = blockEnd (code, open);
+        if (end == std::string::npos)
+            continue;
+        const auto members = ownMembers (code, open, end);
+        const auto at = static_cast<size_t> (m->position (2));
+
+        bool errorText = false;
+        for (std::sregex_iterator t (members.begin(), members.end(), textMember); t != none; ++t)
+            errorText = errorText || namesAnError ((*t)[2].str());
+        if (errorText && std::regex_search (members, statusMember))
+            found.push_back (finding (relative, source, at));
+        else if (std::regex_search (members, getError) && std::regex_search (members, flagFunction))
+            found.push_back (finding (relative, source, at));
+    }
+
+    // (c): a text named as an error whose comment says it is empty on success.
+    // A function that writes an Outcome (its errorText, a sentence made of
+    // one) is no such answer: the Outcome says whether it failed.
+    static const std::regex textFunction (R"(\b(juce\s*::\s*String|std\s*::\s*string|String)\s+((\w+\s*::\s*)*)([A-Za-z_]\w*)\s*\()");
+    static const std::regex emptyOnSuccess (R"(\bempty\s+(when|after|on\s+success|while|if|otherwise)\b)", std::regex::icase);
+    for (std::sregex_iterator m (code.begin(), code.end(), textFunction), none; m != none; ++m)
+    {
+        const auto name = (*m)[4].str();
+        if (! namesAnError (name) || name == "errorText")
+            continue;
+        const auto open = static_cast<size_t> (m->position (0) + m->length (0) - 1);
+        const auto params = parametersAt (code, open);
+        if (std::any_of (params.begin(), params.end(), [] (const std::string& p) { return p.find ("Outcome") != std::string::npos; }))
+            continue;
+        const auto at = static_cast<size_t> (m->position (4));
+        if (std::regex_search (commentAbove (source, code, at), emptyOnSuccess))
+            found.push_back (finding (relative, source, at));
+    }
+
+    // (d): a switch on a read's status whose cases write texts of their own.
+    static const std::regex statusSwitch (R"(\bswitch\s*\(\s*\*?\s*[\w.>-]*(\.|->)\s*(status|kind\s*\(\s*\))\s*\)\s*\{)");
+    for (std::sregex_iterator m (code.begin(), code.end(), statusSwitch), none; m != none; ++m)
+    {
+        const auto open = static_cast<size_t> (m->position (0) + m->length (0) - 1);
+        const auto end = blockEnd (code, open);
+        if (end == std::string::npos)
+            continue;
+        const auto body = source.substr (open, end - open);
+        const auto bodyCode = code.substr (open, end - open);
+        // A quote in the source where the code has none is a literal.
+        bool literal = false;
+        for (size_t i = 0; i < body.size() && ! literal; ++i)
+            literal = body[i] == '"' && bodyCode[i] != '"';
+        if (literal)
+            found.push_back (finding (relative, source, static_cast<size_t> (m->position (0))));
+    }
+
+    std::sort (found.begin(), found.end(), [] (const std::string& a, const std::string& b)
+               { return std::stoi (a.substr (a.find (':') + 1)) < std::stoi (b.substr (b.find (':') + 1)); });
+    return found;
+}
+
+std::vector<std::string> resultShapesInProduct (const std::filesystem::path& root)
+{
+    std::vector<std::string> found;
+    forEachSource (root, false, [&found] (const std::string& relative, const std::string& source)
+                   {
+                       for (auto& f : resultShapesIn (relative, source))
+                           found.push_back (std::move (f)); });
+    return found;
+}
 } // namespace qvtest

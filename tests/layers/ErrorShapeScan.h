@@ -19,4 +19,22 @@ std::vector<std::string> flagAndErrorTextIn (const std::string& relative, const 
 
 /** The same for every product source below `root`. */
 std::vector<std::string> flagAndErrorTextInProduct (const std::filesystem::path& root);
+
+/** "file:line: text" for the other shapes a result took before it was a
+    lang::Outcome, comments and literals not read:
+    - a class with a status (a member `status`, or `bool ok()`) and a text
+      member named by an error word ("struct ReadResult { ReadStatus
+      status; juce::String error; }"), at the class's name;
+    - a class that answers a bool from a function and has a getError()
+      beside it (a view that only shows an error answers no bool);
+    - a function answering a text named by an error word whose comment says
+      it is empty when all went well ("empty when", "empty after"), at its
+      name; one that writes an Outcome (errorText, a sentence of one) is
+      none, as the Outcome says whether it failed;
+    - a switch on a read's status (`.status`, `.kind()`) whose cases hold
+      texts of their own, at the switch. */
+std::vector<std::string> resultShapesIn (const std::string& relative, const std::string& source);
+
+/** The same for every product source below `root`. */
+std::vector<std::string> resultShapesInProduct (const std::filesystem::path& root);
 } // namespace qvtest
