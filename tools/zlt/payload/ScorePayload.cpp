@@ -160,6 +160,52 @@ namespace
     {
         return static_cast<juce::uint8> (status | juce::jlimit (0, 15, channel - 1));
     }
+
+    // The largest gap, either way, between a tied note's end and its
+    // continuation: hosts round tuplet positions by a tick or two.
+    constexpr juce::int64 tieTolerance = 2;
+
+    // Notes added in the order they are read, a note that continues an open
+    // tie of its voice and pitch lengthening that note in place of its own.
+    class TieJoiner
+    {
+    public:
+        explicit TieJoiner (std::vector<ScorePayloadNote>& notesToFill) : notes (notesToFill) {}
+
+        void add (const ScorePayloadNote& note)
+        {
+            const auto key = std::make_pair (note.voice, note.pitch);
+
+            if (const auto open = openTies.find (key); open != openTies.end())
+            {
+                const auto position = open->second;
+                openTies.erase (open);
+
+                auto& openNote = notes[position];
+                const auto gap = juce::int64 { note.start } - (juce::int64 { openNote.start } + openNote.duration);
+
+                if (gap >= -tieTolerance && gap <= tieTolerance)
+                {
+                    openNote.duration = saturate (juce::int64 { note.start } + note.duration - openNote.start);
+                    openNote.tied = note.tied;
+
+                    if (note.tied)
+                        openTies[key] = position;
+
+                    return;
+                }
+            }
+
+            notes.push_back (note);
+
+            if (note.tied)
+                openTies[key] = notes.size() - 1;
+        }
+
+    private:
+        std::vector<ScorePayloadNote>& notes;
+        std::map<std::pair<int, int>, size_t> openTies;
+    };
 } // namespace
 
 int varToInt (const juce::var& value)
@@ -316,43 +362,11 @@ std::vector<ScorePayloadNote> parseStaffNotes (const juce::var& staffBarList,
 
 std::vector<ScorePayloadNote> resolveTies (const std::vector<ScorePayloadNote>& notes)
 {
-    // The largest gap, either way, between a tied note's end and its
-    // continuation: hosts round tuplet positions by a tick or two.
-    constexpr juce::int64 tieTolerance = 2;
-
     std::vector<ScorePayloadNote> output;
-    std::map<std::pair<int, int>, size_t> openTies;
+    TieJoiner joiner (output);
 
     for (const auto& note : notes)
-    {
-        const auto key = std::make_pair (note.voice, note.pitch);
-        const auto open = openTies.find (key);
-
-        if (open != openTies.end())
-        {
-            const auto position = open->second;
-            openTies.erase (open);
-
-            auto& openNote = output[position];
-            const auto gap = juce::int64 { note.start } - (juce::int64 { openNote.start } + openNote.duration);
-
-            if (gap >= -tieTolerance && gap <= tieTolerance)
-            {
-                openNote.duration = saturate (juce::int64 { note.start } + note.duration - openNote.start);
-                openNote.tied = note.tied;
-
-                if (note.tied)
-                    openTies[key] = position;
-
-                continue;
-            }
-        }
-
-        output.push_back (note);
-
-        if (note.tied)
-            openTies[key] = output.size() - 1;
-    }
+        joiner.add (note);
 
     return output;
 }
@@ -475,7 +489,6 @@ juce::int64 countStaffNotes (const juce::var& staffBarList,
 {
     // readStaffBars's merging of ties, keeping of each open tie only the
     // start and length of the note it would lengthen.
-    constexpr juce::int64 tieTolerance = 2;
     std::map<std::pair<int, int>, std::pair<int, int>> openTies; // (voice, pitch) -> (start, duration)
     juce::int64 count = 0;
 
@@ -546,39 +559,9 @@ StaffBarsRead readStaffBars (const juce::var& staffBarList,
                              const ScorePayloadBarIndex& index)
 {
     // resolveTies over parseStaffNotes, note by note as they are read.
-    constexpr juce::int64 tieTolerance = 2;
     StaffBarsRead read;
     auto& notes = read.notes;
-    std::map<std::pair<int, int>, size_t> openTies;
-
-    const auto addNote = [&] (const ScorePayloadNote& note) {
-        const auto key = std::make_pair (note.voice, note.pitch);
-
-        if (const auto open = openTies.find (key); open != openTies.end())
-        {
-            const auto position = open->second;
-            openTies.erase (open);
-
-            auto& openNote = notes[position];
-            const auto gap = juce::int64 { note.start } - (juce::int64 { openNote.start } + openNote.duration);
-
-            if (gap >= -tieTolerance && gap <= tieTolerance)
-            {
-                openNote.duration = saturate (juce::int64 { note.start } + note.duration - openNote.start);
-                openNote.tied = note.tied;
-
-                if (note.tied)
-                    openTies[key] = position;
-
-                return;
-            }
-        }
-
-        notes.push_back (note);
-
-        if (note.tied)
-            openTies[key] = notes.size() - 1;
-    };
+    TieJoiner joiner (notes);
 
     const auto* staffBars = staffBarList.getArray();
 
@@ -620,7 +603,7 @@ StaffBarsRead readStaffBars (const juce::var& staffBarList,
                     if (pitch < 0 || pitch > 127)
                         continue;
 
-                    addNote ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
+                    joiner.add ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
                 }
             }
         }
