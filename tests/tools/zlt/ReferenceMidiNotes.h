@@ -5,8 +5,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +88,34 @@ struct NoteCount
     bool full() const { return kept > allowed; }
 };
 
+/** An event's delta time as the format writes it: 7-bit groups, most
+    significant first, every byte but the last with its top bit set, four
+    bytes at the most. The groups are gathered first and then weighed by
+    their place; nothing where the bytes end, or four pass, before the
+    last one. */
+struct DeltaTime
+{
+    std::uint32_t ticks = 0;
+    int length = 0;
+};
+
+inline std::optional<DeltaTime> deltaTimeAt (const std::uint8_t* bytes, int available)
+{
+    std::array<std::uint32_t, 4> groups {};
+    for (int count = 1; count <= std::min (available, 4); ++count)
+    {
+        groups[count - 1] = bytes[count - 1] & 0x7fu;
+        if (bytes[count - 1] >= 0x80)
+            continue;
+
+        DeltaTime delay { 0, count };
+        for (int place = 0; place < count; ++place)
+            delay.ticks |= groups[place] << (7 * (count - 1 - place));
+        return delay;
+    }
+    return std::nullopt;
+}
+
 /** One track's notes, and its time signatures when asked for; false once
     the count is full, the rest of the track unread. The note events of a
     moment pair together, note-offs first: times never fall within a track,
@@ -132,16 +162,13 @@ inline bool notesOfTrack (const std::uint8_t* data, int size, std::vector<zlt::M
         return true;
     };
 
-    while (size > 0)
+    while (const auto delay = deltaTimeAt (data, size))
     {
-        const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
-        if (! delay.isValid())
+        time += delay->ticks;
+        if (delay->length >= size)
             break;
-        data += delay.bytesUsed;
-        size -= delay.bytesUsed;
-        time += delay.value;
-        if (size <= 0)
-            break;
+        data += delay->length;
+        size -= delay->length;
 
         int used = 0;
         if (data[0] == 0xf0 || data[0] == 0xf7)
