@@ -215,7 +215,8 @@ bool ProductInstallers::installRequiredStandaloneShortcuts (std::vector<juce::St
     const auto root = mgr.getServices().paths().getKitRoot();
     forEachSupportingTool (mgr, codes, &Product::supportsStandAlone, [&] (const juce::String& code, Product& p) {
         const auto name = p.getInternalName();
-        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData(), launchers, mgr.getServices().runner()))
+        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData(), launchers, mgr.getServices().runner(),
+                                              *mgr.getServices().timerClock()))
         {
             Report::recordOk (code, name, Report::Host::Standalone, root);
         }

@@ -119,7 +119,7 @@ juce::MemoryBlock buildIcnsData (const juce::Image& picture)
 
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
                                 shared::ProductMetadata::ImageData icon, const LauncherPlaces& places,
-                                platform::ProcessRunner& runner)
+                                platform::ProcessRunner& runner, const platform::Clock& clock)
 {
     juce::Image picture;
     if (! icon.isEmpty())
@@ -169,7 +169,7 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
                                      buildLauncherInfoPlist (code, internalName, places.kitApplication, iconWritten)))
         return false;
 
-    launcher.setLastModificationTime (juce::Time (platform::systemClock()->wallClockMs()));
+    launcher.setLastModificationTime (juce::Time (clock.wallClockMs()));
     if (! runTool (runner, { "/usr/bin/codesign", "--force", "--sign", "-", launcher.getFullPathName() }))
         return false;
     registerBundle (runner, launcher);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/ProductMetadata.h"
+#include "platform/Clock.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 
@@ -24,10 +25,12 @@ struct LauncherPlaces
 };
 
 /** Makes or refreshes the launcher of one tool, signing and registering it
-    through the runner; true when it is in place. */
+    through the runner; true when it is in place. Its bundle is dated by the
+    clock, so that the system reads it anew. */
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
                                 shared::ProductMetadata::ImageData icon, const LauncherPlaces& places,
-                                platform::ProcessRunner& runner);
+                                platform::ProcessRunner& runner,
+                                const platform::Clock& clock = *platform::systemClock());
 
 /** Removes the outdated "Uninstall Quorvia.app" from beside the launchers;
     always true. */

@@ -40,7 +40,7 @@ void ShellHelpers::store (Product& tool, const juce::File& file, const juce::Val
 
 void ShellHelpers::retrieve (Product& tool, juce::ValueTree& tree, const juce::File& file, const text::StateCheck& check)
 {
-    const auto read = text::readStateFile (file, check);
+    const auto read = text::readStateFile (file, check, *tool.getServices().timerClock());
     if (read->tree.isValid())
         tree = read->tree;
     else if (! read.getDiagnostics().empty())

@@ -1326,20 +1326,20 @@ lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const Stat
     return lang::Outcome<juce::ValueTree>::failure (*problem);
 }
 
-StateRead readStateFile (const juce::File& file, const StateCheck& check)
+StateRead readStateFile (const juce::File& file, const StateCheck& check, const platform::Clock& clock)
 {
     const auto read = readStateTree (file, check);
     if (read.ok())
         return StateFile { read.get(), {} };
-    return setStateFileAside (file, read.getDiagnostics().front());
+    return setStateFileAside (file, read.getDiagnostics().front(), clock);
 }
 
-StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem)
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem, const platform::Clock& clock)
 {
     StateFile passedOver;
     if (! file.isDirectory())
     {
-        const auto stamp = juce::Time (platform::systemClock()->wallClockMs()).formatted ("%Y%m%d-%H%M%S");
+        const auto stamp = juce::Time (clock.wallClockMs()).formatted ("%Y%m%d-%H%M%S");
         auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp);
         for (int n = 2; aside.exists(); ++n)
             aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp + "-" + juce::String (n));

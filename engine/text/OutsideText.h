@@ -2,6 +2,7 @@
 
 #include "lang/Limit.h"
 #include "lang/Outcome.h"
+#include "platform/Clock.h"
 #include "platform/TextDecoding.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -225,13 +226,16 @@ lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const Stat
     file and the reason ("AppState.xml: unmatched tags"), and moved aside
     beside itself under a dated name ("AppState.xml.unreadable-20250101-120000"),
     so that the kit starts on defaults and nothing the user had is lost.
-    Missing or empty: an invalid tree and no diagnostic. */
-StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
+    Missing or empty: an invalid tree and no diagnostic. The clock dates the
+    name. */
+StateRead readStateFile (const juce::File& file, const StateCheck& check = {},
+                         const platform::Clock& clock = *platform::systemClock());
 
 /** Moves a state file that cannot be read aside as readStateFile does, for
     a reader of its own form: the read it answers holds the problem and where
     the file went (nowhere for a folder, which stays where it is). */
-StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem);
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem,
+                             const platform::Clock& clock = *platform::systemClock());
 
 /** A check for trees whose properties of these names hold JSON texts
     (anywhere in the tree): each one that is not empty must pass the guarded
