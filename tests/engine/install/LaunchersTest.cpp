@@ -1,6 +1,7 @@
 #include "engine/install/StandaloneLaunchers.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/engine/install/InstallTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,9 @@ TEST (Launchers, AssembledLauncherHasAValidPlistAnIconAndAWorkingStub)
 {
     LauncherFixture fx;
     qvtest::ScriptedRunner runner;
-    ASSERT_TRUE (engine::installStandaloneShortcut ("TVR", "Tov&rin<", LauncherFixture::tovrinIcon(), fx.places, runner));
+    const qvtest::ManualClock clock;
+    ASSERT_TRUE (engine::installStandaloneShortcut ("TVR", "Tov&rin<", LauncherFixture::tovrinIcon(), fx.places, runner, clock));
+    EXPECT_EQ (fx.launcher ("Tov&rin<").getLastModificationTime(), juce::Time (clock.wallClockMs())); // dated anew, by the clock handed in
 
     const auto contents = fx.launcher ("Tov&rin<").getChildFile ("Contents");
     const auto plist = contents.getChildFile ("Info.plist");

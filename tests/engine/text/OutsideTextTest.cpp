@@ -1,5 +1,6 @@
 #include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,13 @@ TEST (StateFile, AnUnreadableFileIsPutAsideWholeAndTheKitGetsDefaults)
         EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read->movedTo.getFullPathName()));
         read->movedTo.deleteFile();
     }
+
+    // The name is dated by the clock handed in.
+    const qvtest::ManualClock clock;
+    ASSERT_TRUE (file.replaceWithText ("<APP_STATE x=\"1\""));
+    const auto dated = text::readStateFile (file, {}, clock);
+    EXPECT_EQ (dated->movedTo.getFileName(), "AppState.xml.unreadable-" + juce::Time (clock.wallClockMs()).formatted ("%Y%m%d-%H%M%S"));
+    dated->movedTo.deleteFile();
 
     // Missing and good files are no problem.
     EXPECT_TRUE (text::readStateFile (file).getDiagnostics().empty());
