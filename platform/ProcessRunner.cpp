@@ -91,26 +91,26 @@ class SystemProcessRunner final : public ProcessRunner
 public:
     ProcessOutcome run (const juce::StringArray& argvIn, int timeoutMs) override
     {
-        ProcessOutcome outcome;
         if (argvIn.isEmpty() || argvIn[0].isEmpty())
-            return outcome;
+            return ProcessOutcome::failure ("no program was named");
 
         auto argv = argvIn;
         if (mapProgram (argv) == Mapping::succeedWithoutEffect)
-            return { true, true, 0, {} };
+            return ProcessRun { true, 0, {} };
 
+        const auto notStarted = [&argv] { return ProcessOutcome::failure ("\"" + argv[0] + "\" could not be started"); };
         int fds[2];
         if (::pipe2 (fds, O_CLOEXEC) != 0)
-            return outcome;
+            return notStarted();
 
         const auto pid = spawn (argv, fds[1]);
         ::close (fds[1]);
         if (pid < 0)
         {
             ::close (fds[0]);
-            return outcome;
+            return notStarted();
         }
-        outcome.started = true;
+        ProcessRun run;
 
         using clock = std::chrono::steady_clock;
         const auto deadline = clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
@@ -144,8 +144,8 @@ public:
             const auto done = ::waitpid (pid, &status, WNOHANG);
             if (done == pid)
             {
-                outcome.finished = true;
-                outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+                run.finished = true;
+                run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
                 break;
             }
             if (done < 0 && errno != EINTR)
@@ -161,8 +161,8 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
 
-        outcome.output = decodeUtf8 (output.data(), output.size());
-        return outcome;
+        run.output = decodeUtf8 (output.data(), output.size());
+        return run;
     }
 
     bool start (const juce::StringArray& argvIn) override

@@ -1,20 +1,35 @@
 #pragma once
 
+#include "lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 namespace platform
 {
-/** How a child process went. */
-struct ProcessOutcome
+/** A child process that was started: how it ended and what it wrote. One
+    still running at its time-out is killed and comes back unfinished, with
+    what it had written by then. */
+struct ProcessRun
 {
-    bool started = false;  // the program could be started
     bool finished = false; // it ended within the time given
     int exitCode = -1;     // its exit code once finished
     juce::String output;   // what it wrote to its standard output and error
-
-    /** Finished in time with exit code 0. */
-    bool succeeded() const noexcept { return started && finished && exitCode == 0; }
 };
+
+/** A run, or why the program could not be started. */
+using ProcessOutcome = lang::Outcome<ProcessRun>;
+
+/** Started, finished in time, and ended with exit code 0. */
+inline bool endedWithZero (const ProcessOutcome& run) noexcept
+{
+    return run.ok() && run->finished && run->exitCode == 0;
+}
+
+/** What the run wrote, or why it could not be started. */
+inline juce::String outputOf (const ProcessOutcome& run)
+{
+    return run.ok() ? run->output : run.errorText();
+}
 
 /** Launch Services' registration tool, as the host platform names it. */
 inline constexpr const char* launchServicesTool =

@@ -11,7 +11,7 @@ constexpr lang::Limit<int> refreshTimeoutMs { "refreshTimeoutMs", 30000 };
 
 bool refreshCacheOf (const juce::File& folder, ProcessRunner& runner)
 {
-    return runner.run ({ "fc-cache", "-f", folder.getFullPathName() }, refreshTimeoutMs).succeeded();
+    return endedWithZero (runner.run ({ "fc-cache", "-f", folder.getFullPathName() }, refreshTimeoutMs));
 }
 } // namespace
 

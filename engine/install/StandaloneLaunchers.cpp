@@ -42,7 +42,7 @@ bool copyOver (const juce::File& source, const juce::File& target)
 
 bool runTool (platform::ProcessRunner& runner, const juce::StringArray& argv)
 {
-    return runner.run (argv, processTimeoutMs).succeeded();
+    return platform::endedWithZero (runner.run (argv, processTimeoutMs));
 }
 
 void registerBundle (platform::ProcessRunner& runner, const juce::File& bundle)

@@ -39,8 +39,8 @@ TEST (CrashHandler, ASignalLeavesTheLogAndEndsWithStatusOne)
         qvtest::TempHome home;
         const KitPaths paths (home.places());
         const auto outcome = platform::systemProcessRunner().run ({ QV_CRASH_HELPER, juce::String (signal) }, 20000);
-        ASSERT_TRUE (outcome.finished) << outcome.output;
-        EXPECT_EQ (outcome.exitCode, 1);
+        ASSERT_TRUE (outcome.ok() && outcome->finished) << platform::outputOf (outcome);
+        EXPECT_EQ (outcome->exitCode, 1);
 
         const auto log = qvtest::rawText (paths.getLogDirectory().getChildFile ("oxt_crash_log.txt"));
         const auto header = "OXT crash log\r\nsignal: " + juce::String (signal) + " (" + juce::String (::strsignal (signal))
@@ -58,7 +58,7 @@ TEST (CrashHandler, TheNextStartShowsTheMessageOnceAndRevealsOnlyOnRequest)
 {
     qvtest::TempHome home;
     const KitPaths paths (home.places());
-    ASSERT_EQ (platform::systemProcessRunner().run ({ QV_CRASH_HELPER, juce::String (SIGABRT) }, 20000).exitCode, 1);
+    ASSERT_EQ (platform::systemProcessRunner().run ({ QV_CRASH_HELPER, juce::String (SIGABRT) }, 20000).valueOr ({}).exitCode, 1);
 
     qvtest::ScriptedRunner runner;
     runner.answer ("xdg-open", qvtest::ScriptedRunner::exitCode (0));

@@ -83,8 +83,8 @@ TEST (HostPluginInstallReport, StatusCountsFailuresPerProductAndJqReadsIt)
 
     const auto jq = platform::systemProcessRunner().run (
         { "jq", "-r", ".failedProductCodes | join(\",\")", Report::getStatusFile (paths).getFullPathName() }, 10000);
-    ASSERT_TRUE (jq.succeeded()) << jq.output;
-    EXPECT_EQ (jq.output.trim(), "ZLT");
+    ASSERT_TRUE (platform::endedWithZero (jq)) << platform::outputOf (jq);
+    EXPECT_EQ (jq->output.trim(), "ZLT");
 }
 
 TEST (HostPluginInstallReport, RecordsOutsideASessionChangeNothing)

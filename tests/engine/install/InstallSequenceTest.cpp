@@ -65,8 +65,8 @@ TEST (InstallSequence, InstallsEveryHostFileAndReportsIt)
 
     const auto jq = platform::systemProcessRunner().run (
         { "jq", "-r", ".products | keys | join(\" \")", engine::HostPluginInstallReport::getStatusFile (fx.paths).getFullPathName() }, 10000);
-    ASSERT_TRUE (jq.succeeded()) << jq.output;
-    EXPECT_EQ (jq.output.trim(), "BRV KR KWE LV MV OMV OXT QLN SYV TB TVR VD VNK ZLT");
+    ASSERT_TRUE (platform::endedWithZero (jq)) << platform::outputOf (jq);
+    EXPECT_EQ (jq->output.trim(), "BRV KR KWE LV MV OMV OXT QLN SYV TB TVR VD VNK ZLT");
 
     EXPECT_EQ (fx.mgr.getLiveCodes(), juce::StringArray ({ "OXT" })) << "tools made for the run are released";
 }

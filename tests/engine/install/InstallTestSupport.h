@@ -16,10 +16,10 @@ class ScriptedRunner : public platform::ProcessRunner
 public:
 
     /** The answer for a program, by its first argument. */
-    void answer (const juce::String& program, platform::ProcessOutcome outcome) { answers[program] = outcome; }
+    void answer (const juce::String& program, platform::ProcessOutcome outcome) { answers.insert_or_assign (program, std::move (outcome)); }
 
-    static platform::ProcessOutcome exitCode (int code) { return { true, true, code, {} }; }
-    static platform::ProcessOutcome timedOut() { return { true, false, -1, {} }; }
+    static platform::ProcessOutcome exitCode (int code) { return platform::ProcessRun { true, code, {} }; }
+    static platform::ProcessOutcome timedOut() { return platform::ProcessRun { false, -1, {} }; }
 
     platform::ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override
     {
@@ -33,7 +33,7 @@ public:
     {
         calls.push_back (argv);
         if (const auto it = answers.find (argv[0]); it != answers.end())
-            return it->second.started;
+            return it->second.ok();
         return platform::systemProcessRunner().start (argv);
     }
 

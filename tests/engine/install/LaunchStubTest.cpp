@@ -64,15 +64,15 @@ TEST (LaunchStub, ItRefusesWhatIsNoPlainInfoPlistAtOnceAndStartsTheKitFromOne)
         c.make (bundle.plist);
 
         const auto outcome = bundle.start();
-        ASSERT_TRUE (outcome.finished) << "the stub waited";
-        EXPECT_EQ (outcome.exitCode, 1);
-        EXPECT_TRUE (outcome.output.contains ("Info.plist") && outcome.output.contains (c.reason)) << outcome.output;
+        ASSERT_TRUE (outcome.ok() && outcome->finished) << "the stub waited";
+        EXPECT_EQ (outcome->exitCode, 1);
+        EXPECT_TRUE (outcome->output.contains ("Info.plist") && outcome->output.contains (c.reason)) << outcome->output;
     }
 
     // A plain Info.plist starts the program it names, with its arguments.
     bundle.plist.deleteRecursively (false);
     ASSERT_TRUE (bundle.plist.replaceWithText (plistNaming ("/bin/echo", "--open-product TVR")));
     const auto started = bundle.start();
-    EXPECT_TRUE (started.succeeded()) << started.output;
-    EXPECT_EQ (started.output.trim(), "--open-product TVR");
+    ASSERT_TRUE (platform::endedWithZero (started)) << platform::outputOf (started);
+    EXPECT_EQ (started->output.trim(), "--open-product TVR");
 }

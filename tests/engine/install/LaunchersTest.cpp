@@ -58,28 +58,28 @@ TEST (Launchers, AssembledLauncherHasAValidPlistAnIconAndAWorkingStub)
     EXPECT_TRUE (text.contains ("<key>CFBundleIconFile</key><string>AppIcon</string>\r\n</dict>\r\n</plist>\r\n"));
 
     const auto lint = fx.run ({ "xmllint", "--noout", plist.getFullPathName() });
-    EXPECT_TRUE (lint.succeeded()) << lint.output;
+    EXPECT_TRUE (platform::endedWithZero (lint)) << platform::outputOf (lint);
     // A round trip through the binary form reads every entry back.
     const auto binary = plist.getSiblingFile ("Info.bin");
-    ASSERT_TRUE (fx.run ({ "plistutil", "-i", plist.getFullPathName(), "-o", binary.getFullPathName(), "-f", "bin" }).succeeded());
+    ASSERT_TRUE (platform::endedWithZero (fx.run ({ "plistutil", "-i", plist.getFullPathName(), "-o", binary.getFullPathName(), "-f", "bin" })));
     const auto back = fx.run ({ "plistutil", "-i", binary.getFullPathName(), "-o", "-", "-f", "xml" });
     binary.deleteFile();
-    ASSERT_TRUE (back.succeeded()) << back.output;
-    EXPECT_TRUE (back.output.contains ("<string>Tov&amp;rin&lt;</string>")) << back.output;
-    EXPECT_TRUE (back.output.contains ("<key>QVKitArguments</key>")) << back.output;
-    EXPECT_TRUE (back.output.contains ("<string>--open-product TVR</string>")) << back.output;
+    ASSERT_TRUE (platform::endedWithZero (back)) << platform::outputOf (back);
+    EXPECT_TRUE (back->output.contains ("<string>Tov&amp;rin&lt;</string>")) << back->output;
+    EXPECT_TRUE (back->output.contains ("<key>QVKitArguments</key>")) << back->output;
+    EXPECT_TRUE (back->output.contains ("<string>--open-product TVR</string>")) << back->output;
 
     const auto listing = fx.run ({ "icns2png", "-l", contents.getChildFile ("Resources/AppIcon.icns").getFullPathName() });
     juce::StringArray types;
-    for (const auto& line : juce::StringArray::fromLines (listing.output))
+    for (const auto& line : juce::StringArray::fromLines (platform::outputOf (listing)))
         if (line.trim().startsWithChar ('\''))
             types.add (line.trim().substring (1, 5));
-    EXPECT_EQ (types, juce::StringArray ({ "icp4", "icp5", "ic11", "ic12", "ic07", "ic13", "ic08", "ic14", "ic09" })) << listing.output;
+    EXPECT_EQ (types, juce::StringArray ({ "icp4", "icp5", "ic11", "ic12", "ic07", "ic13", "ic08", "ic14", "ic09" })) << platform::outputOf (listing);
 
     // The stub starts the recorded program with the recorded arguments.
     const auto launched = fx.run ({ contents.getChildFile ("MacOS/launch").getFullPathName() });
-    EXPECT_TRUE (launched.succeeded());
-    EXPECT_EQ (launched.output, "--open-product TVR\n");
+    ASSERT_TRUE (platform::endedWithZero (launched)) << platform::outputOf (launched);
+    EXPECT_EQ (launched->output, "--open-product TVR\n");
 
     ASSERT_EQ (runner.callsOf (codesign).size(), 1u);
     const juce::StringArray expected { juce::String (codesign), "--force", "--sign", "-", fx.launcher ("Tov&rin<").getFullPathName() };

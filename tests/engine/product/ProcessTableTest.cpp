@@ -52,8 +52,8 @@ TEST (ProcessTable, ATestProgramSeesOnlyTheProcessesItStarted)
     ASSERT_TRUE (exe.setExecutePermission (true));
     const auto started = platform::systemProcessRunner().run (
         { "/bin/sh", "-c", "\"$0\" 600 >/dev/null 2>&1 & echo $!", exe.getFullPathName() }, 5000);
-    ASSERT_TRUE (started.succeeded()) << started.output;
-    const auto strangerPid = started.output.trim().getIntValue();
+    ASSERT_TRUE (platform::endedWithZero (started)) << platform::outputOf (started);
+    const auto strangerPid = started->output.trim().getIntValue();
     ASSERT_GT (strangerPid, 0);
 
     const auto isStranger = [strangerPid] (const platform::RunningProcess& p) { return p.pid == strangerPid; };

@@ -19,20 +19,20 @@ TEST (ProcessRunner, ArgumentsReachTheProgramAsTheyAreWithoutAShell)
     qvtest::TempFolder folder;
     const auto marker = folder / "made";
     const auto outcome = run ({ "echo", "a b", "$(touch " + marker.getFullPathName() + ")", ";", "*" });
-    EXPECT_TRUE (outcome.succeeded());
-    EXPECT_EQ (outcome.output, "a b $(touch " + marker.getFullPathName() + ") ; *\n");
+    ASSERT_TRUE (platform::endedWithZero (outcome)) << platform::outputOf (outcome);
+    EXPECT_EQ (outcome->output, "a b $(touch " + marker.getFullPathName() + ") ; *\n");
     EXPECT_FALSE (marker.exists());
 }
 
 TEST (ProcessRunner, ExitCodesFailuresToStartAndTimeouts)
 {
     const auto failed = run ({ "false" });
-    EXPECT_TRUE (failed.started && failed.finished);
-    EXPECT_EQ (failed.exitCode, 1);
-    EXPECT_FALSE (failed.succeeded());
+    ASSERT_TRUE (failed.ok() && failed->finished);
+    EXPECT_EQ (failed->exitCode, 1);
+    EXPECT_FALSE (platform::endedWithZero (failed));
 
-    EXPECT_FALSE (run ({ "/nonexistent/program" }).started);
-    EXPECT_FALSE (run ({}).started);
+    EXPECT_EQ (run ({ "/nonexistent/program" }).errorText(), "\"/nonexistent/program\" could not be started");
+    EXPECT_EQ (run ({}).errorText(), "no program was named");
 
     // A child that would outlast the test is ended at the time-out: the run
     // comes back long before the child would have, reporting it unfinished,
@@ -41,15 +41,16 @@ TEST (ProcessRunner, ExitCodesFailuresToStartAndTimeouts)
     ASSERT_EQ (running.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
         << "the run waited for its child past the time-out";
     const auto late = running.get();
-    EXPECT_TRUE (late.started);
-    EXPECT_FALSE (late.finished);
-    const auto pid = late.output.trim();
-    ASSERT_TRUE (pid.containsOnly ("0123456789") && pid.isNotEmpty()) << late.output;
+    ASSERT_TRUE (late.ok());
+    EXPECT_FALSE (late->finished);
+    EXPECT_FALSE (platform::endedWithZero (late));
+    const auto pid = late->output.trim();
+    ASSERT_TRUE (pid.containsOnly ("0123456789") && pid.isNotEmpty()) << late->output;
     EXPECT_FALSE (juce::File ("/proc/" + pid).exists()) << "the child was left running or unreaped";
 
     // Output beyond a pipe's buffer does not stall the child.
     const auto talkative = run ({ "head", "-c", "300000", "/dev/zero" });
-    EXPECT_TRUE (talkative.succeeded());
+    EXPECT_TRUE (platform::endedWithZero (talkative));
 }
 
 TEST (ProcessRunner, TheHostPlatformsToolsAreMappedOrSucceedWithoutEffect)
@@ -61,7 +62,7 @@ TEST (ProcessRunner, TheHostPlatformsToolsAreMappedOrSucceedWithoutEffect)
     ASSERT_TRUE (source.getChildFile ("Contents/MacOS/run").createSymbolicLink (source.getChildFile ("Contents/link"), true));
 
     const auto copy = folder / "Copy.app";
-    EXPECT_TRUE (run ({ "/usr/bin/ditto", source.getFullPathName(), copy.getFullPathName() }).succeeded());
+    EXPECT_TRUE (platform::endedWithZero (run ({ "/usr/bin/ditto", source.getFullPathName(), copy.getFullPathName() })));
     EXPECT_EQ (copy.getChildFile ("Contents/MacOS/run").loadFileAsString(), "program");
     EXPECT_TRUE (copy.getChildFile ("Contents/link").isSymbolicLink());
 
@@ -70,7 +71,7 @@ TEST (ProcessRunner, TheHostPlatformsToolsAreMappedOrSucceedWithoutEffect)
                               juce::StringArray { "pkgutil", "--forget", "com.example" } })
     {
         SCOPED_TRACE (argv[0]);
-        EXPECT_TRUE (run (argv).succeeded());
+        EXPECT_TRUE (platform::endedWithZero (run (argv)));
         EXPECT_TRUE (platform::systemProcessRunner().start (argv));
     }
 }

@@ -19,7 +19,9 @@ public:
     platform::ProcessOutcome run (const juce::StringArray& argv, int) override
     {
         calls.push_back (argv);
-        return { startsSucceed, startsSucceed, 0, {} };
+        if (! startsSucceed)
+            return platform::ProcessOutcome::failure ("\"" + argv[0] + "\" could not be started");
+        return platform::ProcessRun { true, 0, {} };
     }
 
     bool start (const juce::StringArray& argv) override

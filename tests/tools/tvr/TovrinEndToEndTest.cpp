@@ -34,7 +34,7 @@ struct TovrinEndToEnd : qvtest::ToolEndToEnd
     {
         std::map<juce::String, juce::String> files;
         for (const auto& f : engine.findChildFiles (juce::File::findFiles, false, "*.cache"))
-            files[f.getFileName()] = platform::systemProcessRunner().run ({ "sha256sum", f.getFullPathName() }, 5000).output;
+            files[f.getFileName()] = platform::systemProcessRunner().run ({ "sha256sum", f.getFullPathName() }, 5000).valueOr ({}).output;
         return files;
     }
 
@@ -71,8 +71,8 @@ struct TovrinEndToEnd : qvtest::ToolEndToEnd
         // The removed rows' store: one JSON object on one line, ended by CR LF.
         const auto store = tvr::PloguePathsSvc (engine).getRestorableStoreFile().getFullPathName();
         auto& run = platform::systemProcessRunner();
-        EXPECT_TRUE (run.run ({ "jq", "-e", "type==\"object\" and has(\"/v/A.vst\") and has(\"11;22;33\")", store }, 5000).succeeded());
-        const auto dump = run.run ({ "od", "-An", "-c", store }, 5000).output;
+        EXPECT_TRUE (platform::endedWithZero (run.run ({ "jq", "-e", "type==\"object\" and has(\"/v/A.vst\") and has(\"11;22;33\")", store }, 5000)));
+        const auto dump = run.run ({ "od", "-An", "-c", store }, 5000).valueOr ({}).output;
         EXPECT_TRUE (dump.removeCharacters (" \n\t").endsWith ("}\\r\\n")) << dump;
         EXPECT_EQ (dump.indexOf ("\\n"), dump.lastIndexOf ("\\n"));
         EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");

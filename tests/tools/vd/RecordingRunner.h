@@ -11,7 +11,7 @@ struct RecordingRunner : platform::ProcessRunner
     platform::ProcessOutcome run (const juce::StringArray& argv, int) override
     {
         started.add (argv.joinIntoString (" "));
-        return { true, true, 0, {} };
+        return platform::ProcessRun { true, 0, {} };
     }
     bool start (const juce::StringArray& argv) override
     {
