@@ -208,12 +208,14 @@ std::vector<std::string> resultShapesIn (const std::string& relative, const std:
     const auto code = codeOnly (source);
     std::vector<std::string> found;
 
-    // (a) and (b): a class read member by member.
+    // (a), (b) and (e): a class read member by member.
     static const std::regex classHead (R"(\b(struct|class)\s+([A-Za-z_]\w*)[^;{()]*\{)");
     static const std::regex statusMember (R"(\b[\w:]+\s+status\s*(=[^;]*|\{[^;]*\})?;|\bbool\s+ok\s*\(\s*\))");
     static const std::regex textMember (R"(\b(juce\s*::\s*String|std\s*::\s*string)\s+([A-Za-z_]\w*)\s*(=[^;]*|\{[^;]*\})?;)");
     static const std::regex flagFunction (R"(\bbool\s+[A-Za-z_]\w*\s*\()");
     static const std::regex getError (R"(\bgetError\s*\()");
+    static const std::regex ownVerdict (R"(\bbool\s+(succeeded|failed)\s*\()");
+    static const std::regex flagMember (R"(\bbool\s+[A-Za-z_]\w*\s*(=[^;]*|\{[^;]*\})?;)");
     for (std::sregex_iterator m (code.begin(), code.end(), classHead), none; m != none; ++m)
     {
         const auto open = static_cast<size_t> (m->position (0) + m->length (0) - 1);
@@ -229,6 +231,8 @@ std::vector<std::string> resultShapesIn (const std::string& relative, const std:
         if (errorText && std::regex_search (members, statusMember))
             found.push_back (finding (relative, source, at));
         else if (std::regex_search (members, getError) && std::regex_search (members, flagFunction))
+            found.push_back (finding (relative, source, at));
+        else if (std::regex_search (members, ownVerdict) && std::regex_search (members, flagMember))
             found.push_back (finding (relative, source, at));
     }
 

@@ -27,6 +27,10 @@ std::vector<std::string> flagAndErrorTextInProduct (const std::filesystem::path&
       status; juce::String error; }"), at the class's name;
     - a class that answers a bool from a function and has a getError()
       beside it (a view that only shows an error answers no bool);
+    - a class that judges itself from flags of its own: a `bool
+      succeeded()` or `bool failed()` beside a bool member ("struct
+      RunOutcome { bool started; bool finished; int exitCode; bool
+      succeeded() const; }"), at the class's name;
     - a function answering a text named by an error word whose comment says
       it is empty when all went well ("empty when", "empty after"), at its
       name; one that writes an Outcome (errorText, a sentence of one) is

@@ -30,8 +30,9 @@ TEST (ErrorShapeScan, TheFixtureIsFoundWhereItTakesAnErrorTextAndNowhereElse)
 }
 
 // Nor does a result keep a shape of its own: a status beside an error text,
-// a flag with getError() beside it, a text that is empty on success, or a
-// switch that writes its own words for each way a read failed.
+// a flag with getError() beside it, a verdict read from flags of its own, a
+// text that is empty on success, or a switch that writes its own words for
+// each way a read failed.
 TEST (ErrorShapeScan, NoProductResultTakesAShapeOfItsOwn)
 {
     // Left as they are, each with why; a row found no more fails, so that
@@ -61,7 +62,7 @@ TEST (ErrorShapeScan, TheFixtureIsFoundWhereAResultTakesAShapeOfItsOwnAndNowhere
 {
     // Results.h holds each shape beside forms that are none (a text named by
     // an error word with no status, a view that shows an error, a status
-    // with no error text, a message builder, a sentence of an Outcome, a
+    // with no error text, a verdict read from no flag, a message builder, a sentence of an Outcome, a
     // comment, a literal); Results.cpp a switch on a status and one on a
     // kind that write texts, beside one that writes none; the tests' own
     // result is left.
@@ -73,6 +74,7 @@ TEST (ErrorShapeScan, TheFixtureIsFoundWhereAResultTakesAShapeOfItsOwnAndNowhere
         "tools/demo/Results.h:23: class Replacement",
         "tools/demo/Results.h:34: juce::String refusalToWrite (const juce::File& file, juce::int64 bytes);",
         "tools/demo/Results.h:38: std::string loadError();",
+        "tools/demo/Results.h:41: struct RunOutcome",
     };
     EXPECT_EQ (qvtest::resultShapesInProduct (QV_ERROR_SHAPE_FIXTURE), expected);
 }
