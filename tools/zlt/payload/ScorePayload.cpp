@@ -64,14 +64,12 @@ namespace
         return &table[static_cast<size_t> (found->second)];
     }
 
-    /** Calls fn (row, item) for each object in the list under listKey of each
-        staff bar whose bar number has a row. */
+    /** Calls fn (row, staffBar) for each staff bar whose bar number has a row. */
     template <typename Fn>
-    void forEachStaffBarItem (const juce::var& staffBarList,
-                              const ScorePayloadBarTable& table,
-                              const ScorePayloadBarIndex& index,
-                              const juce::Identifier& listKey,
-                              Fn&& fn)
+    void forEachStaffBar (const juce::var& staffBarList,
+                          const ScorePayloadBarTable& table,
+                          const ScorePayloadBarIndex& index,
+                          Fn&& fn)
     {
         const auto* staffBars = staffBarList.getArray();
 
@@ -85,23 +83,33 @@ namespace
             if (staffBar == nullptr)
                 continue;
 
-            const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
+            if (const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index))
+                fn (*row, *staffBar);
+        }
+    }
 
-            if (row == nullptr)
-                continue;
-
-            const auto* items = staffBar->getProperty (listKey).getArray();
+    /** Calls fn (row, item) for each object in the list under listKey of each
+        staff bar whose bar number has a row. */
+    template <typename Fn>
+    void forEachStaffBarItem (const juce::var& staffBarList,
+                              const ScorePayloadBarTable& table,
+                              const ScorePayloadBarIndex& index,
+                              const juce::Identifier& listKey,
+                              Fn&& fn)
+    {
+        forEachStaffBar (staffBarList, table, index, [&] (const ScorePayloadBarInfo& row, const juce::DynamicObject& staffBar) {
+            const auto* items = staffBar.getProperty (listKey).getArray();
 
             if (items == nullptr)
-                continue;
+                return;
 
             for (int i = 0; i < items->size(); ++i)
             {
                 prefetchObjectAhead (*items, i);
                 if (const auto* item = asObject (items->getReference (i)))
-                    fn (*row, *item);
+                    fn (row, *item);
             }
-        }
+        });
     }
 
     /** Calls fn (note, pitch) for each object of a note list whose pitch is a
@@ -563,24 +571,8 @@ StaffBarsRead readStaffBars (const juce::var& staffBarList,
     auto& notes = read.notes;
     TieJoiner joiner (notes);
 
-    const auto* staffBars = staffBarList.getArray();
-
-    if (staffBars == nullptr)
-        return read;
-
-    for (const auto& staffBarValue : *staffBars)
-    {
-        const auto* staffBar = asObject (staffBarValue);
-
-        if (staffBar == nullptr)
-            continue;
-
-        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
-
-        if (row == nullptr)
-            continue;
-
-        if (const auto* pots = staffBar->getProperty (keys::potList).getArray())
+    forEachStaffBar (staffBarList, table, index, [&] (const ScorePayloadBarInfo& row, const juce::DynamicObject& staffBar) {
+        if (const auto* pots = staffBar.getProperty (keys::potList).getArray())
         {
             for (int i = 0; i < pots->size(); ++i)
             {
@@ -591,24 +583,17 @@ StaffBarsRead readStaffBars (const juce::var& staffBarList,
                 if (noteList == nullptr || noteList->isEmpty())
                     continue;
 
-                const auto start = saturate (juce::int64 { row->startTicks } + intMember (*pot, keys::position));
+                const auto start = saturate (juce::int64 { row.startTicks } + intMember (*pot, keys::position));
                 const auto duration = intMember (*pot, keys::duration);
                 const auto voice = intMember (*pot, keys::voice);
 
-                for (const auto& noteValue : *noteList)
-                {
-                    const auto* note = asObject (noteValue);
-                    const auto pitch = note != nullptr ? intMember (*note, keys::pitch) : -1;
-
-                    if (pitch < 0 || pitch > 127)
-                        continue;
-
-                    joiner.add ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
-                }
+                forEachPlayableNote (*noteList, [&] (const juce::DynamicObject& note, int pitch) {
+                    joiner.add ({ start, duration, pitch, voice, varToBool (note.getProperty (keys::tied)) });
+                });
             }
         }
 
-        if (const auto* commands = staffBar->getProperty (keys::commandList).getArray())
+        if (const auto* commands = staffBar.getProperty (keys::commandList).getArray())
         {
             for (const auto& commandValue : *commands)
             {
@@ -617,13 +602,13 @@ StaffBarsRead readStaffBars (const juce::var& staffBarList,
                 if (command == nullptr)
                     continue;
 
-                const auto time = intMember (*command, keys::position) * midiTicksPerPayloadTick + row->startMidiTicks;
+                const auto time = intMember (*command, keys::position) * midiTicksPerPayloadTick + row.startMidiTicks;
 
                 if (const auto event = commandEvent (command->getProperty (keys::text).toString(), time))
                     read.commands.push_back (*event);
             }
         }
-    }
+    });
 
     return read;
 }
