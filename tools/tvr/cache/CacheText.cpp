@@ -104,6 +104,21 @@ juce::String decodeBytes (const void* data, size_t size)
     return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
 }
 
+juce::String textOfWellFormed (std::string_view utf8)
+{
+    jassert (juce::CharPointer_UTF8::isValidString (utf8.data(), (int) utf8.size()) && std::memchr (utf8.data(), 0, utf8.size()) == nullptr);
+    if (utf8.empty())
+        return {};
+    // The size JUCE's own making of it allocates; its bytes copied whole
+    // where that walks them twice, a character at a time.
+    juce::String text;
+    text.preallocateBytes (utf8.size());
+    auto* at = text.getCharPointer().getAddress();
+    std::memcpy (at, utf8.data(), utf8.size());
+    at[utf8.size()] = 0;
+    return text;
+}
+
 juce::MemoryBlock encodeText (const juce::String& text)
 {
     juce::MemoryOutputStream out;

@@ -70,12 +70,18 @@ inline std::string_view bytesOf (const juce::String& text) { return text.toRawUT
 /** The text of a piece of UTF-8 bytes (a line or a field of a text). */
 juce::String textOf (std::string_view utf8);
 
+/** The same, for bytes known to be well-formed UTF-8 without a NUL (a piece
+    of a cache's text as CacheFileText holds it, or of a juce::String's):
+    made by copying them, where textOf decodes each character twice. */
+juce::String textOfWellFormed (std::string_view utf8);
+
 /** The bytes without the white space around them, as juce::String::trim
     takes it away. */
 std::string_view trimmed (std::string_view utf8);
 
 /** One juce::String for each distinct text asked for, shared by all who ask
-    for it: a listing's vendors are few beside its plug-ins. */
+    for it: a listing's vendors are few beside its plug-ins. The texts are
+    well-formed UTF-8 (textOfWellFormed). */
 class SharedTexts
 {
 public:
@@ -83,7 +89,7 @@ public:
     {
         if (const auto found = made.find (utf8); found != made.end())
             return found->second;
-        auto text = textOf (utf8);
+        auto text = textOfWellFormed (utf8);
         const auto key = bytesOf (text); // the shared text's own bytes, which stay put
         return made.emplace (key, std::move (text)).first->second;
     }

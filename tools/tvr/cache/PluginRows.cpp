@@ -172,10 +172,10 @@ void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<Plug
             shared = vendors.of (v);
         }
         PluginInfo p;
-        p.key = cacheText::textOf (kText);
+        p.key = cacheText::textOfWellFormed (kText);
         p.path = r.format == PluginInfo::vst ? p.key : r.path;
         // A unit named by its line alone shows one text as both.
-        p.name = n == v ? shared : n == kText ? p.key : cacheText::textOf (n);
+        p.name = n == v ? shared : n == kText ? p.key : cacheText::textOfWellFormed (n);
         p.vendor = shared;
         p.format = r.format;
         p.blacklisted = r.blacklisted;
