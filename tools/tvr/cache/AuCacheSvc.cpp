@@ -176,13 +176,12 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
     {
         std::string_view key, name, vendor;
         juce::String path;
-        bool blacklisted = false;
     };
     std::vector<Found> found;
     cacheText::KeyTable<size_t> byKey;
-    const auto most = cacheText::mostLinesOf (knownText) + cacheText::mostLinesOf (filterText);
-    byKey.reserve (most);
-    found.reserve (most);
+    const auto knownLines = cacheText::mostLinesOf (knownText), filterLines = cacheText::mostLinesOf (filterText);
+    byKey.reserve (knownLines + filterLines);
+    found.reserve (knownLines);
     Fields f;
     cacheText::TextArena madeKeys;
     std::string key;
@@ -192,7 +191,7 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
                                    if (! r || stop.stop_requested())
                                        return;
                                    r->keyInto (key);
-                                   Found unit { {}, r->name, r->vendor, bundle (key), false };
+                                   Found unit { {}, r->name, r->vendor, bundle (key) };
                                    if (const auto* at = byKey.find (key))
                                    {
                                        unit.key = found[*at].key;
@@ -202,6 +201,21 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
                                    unit.key = madeKeys.keep (key);
                                    byKey.tryEmplace (unit.key, found.size());
                                    found.push_back (std::move (unit)); });
+
+    // The known units are listed first, then each unit the filter alone
+    // names as it comes: its texts go straight to the rows. A filter line
+    // of a known unit excludes it.
+    size_t bytes = 0;
+    for (const auto& u : found)
+        bytes += u.vendor.size() + u.name.size() + u.key.size() + 3;
+    const auto firstKnown = rows.size();
+    // Room for the units the filter alone names, whose texts are the rest
+    // of their line, twice, or the names a store keeps of them.
+    rows.reserve (found.size() + filterLines, bytes + 2 * filterText.size());
+    for (auto& u : found)
+        rows.add (PluginInfo::au, u.vendor, u.name, u.key, std::move (u.path), false, std::nullopt);
+    const auto knownUnits = found.size();
+    found = {};
 
     RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop, maxBackupBytes, RestorableLookup::Keeps::namesOnly);
     // Each line's key hashed as it comes, and what its look-ups read first
@@ -216,15 +230,17 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
     {
         if (stop.stop_requested())
             return;
-        if (const auto [at, added] = byKey.tryEmplace (u.key, found.size(), u.hash); ! added)
+        // A unit the filter names again is excluded already.
+        if (const auto [at, added] = byKey.tryEmplace (u.key, SIZE_MAX, u.hash); ! added)
         {
-            found[at].blacklisted = true;
+            if (at < knownUnits)
+                rows.exclude (firstKnown + at);
             return;
         }
         // Named by the store or a backup, else by the rest of its line.
         const auto* e = stored.findNames (u.key, u.hash);
         const auto named = e && ! e->name.empty(), vendored = e && ! e->vendor.empty();
-        found.push_back ({ u.key, named ? e->name : u.rest.empty() ? u.key : u.rest, vendored ? e->vendor : u.rest, bundle (u.key), true });
+        rows.add (PluginInfo::au, vendored ? e->vendor : u.rest, named ? e->name : u.rest.empty() ? u.key : u.rest, u.key, bundle (u.key), true, std::nullopt);
     };
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
@@ -236,14 +252,6 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
                                    stored.prefetch (hash);
                                    behind.push ({ r->key, r->rest, hash }, take); });
     behind.drain (take);
-
-    // Added while the lookup that holds the stored names lives.
-    size_t bytes = 0;
-    for (const auto& u : found)
-        bytes += u.vendor.size() + u.name.size() + u.key.size() + 3;
-    rows.reserve (found.size(), bytes);
-    for (const auto& u : found)
-        rows.add (PluginInfo::au, u.vendor, u.name, u.key, u.path, u.blacklisted, std::nullopt);
     return stored.getNotices();
 }
 

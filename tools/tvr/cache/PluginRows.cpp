@@ -52,7 +52,7 @@ void PluginRows::reserve (size_t moreRows, size_t moreBytes)
         moveTexts (used + moreBytes + 8);
 }
 
-void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded)
+void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, juce::String path, bool blacklisted, std::optional<bool> loaded)
 {
     const auto at = used;
     auto* p = extend (vendor.size() + name.size() + key.size() + 3);
@@ -75,7 +75,7 @@ void PluginRows::add (PluginInfo::Format format, std::string_view vendor, std::s
         std::memcpy (extend (text.size() + 1), text.data(), text.size() + 1);
     }
     rows.push_back ({ (std::uint32_t) at, (std::uint32_t) vendor.size(), (std::uint32_t) name.size(), (std::uint32_t) key.size(), (std::uint8_t) format, blacklisted,
-                      (std::int8_t) (loaded ? (*loaded ? 1 : 0) : -1), ! ascii, path });
+                      (std::int8_t) (loaded ? (*loaded ? 1 : 0) : -1), ! ascii, std::move (path) });
 }
 
 void PluginRows::addFormatText (const Row& r, SortText& text) const
@@ -156,14 +156,19 @@ void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<Plug
     std::string_view lastVendor;
     juce::String shared;
     // The rows are read in the listed order, at random places: each row is
-    // asked for a few plug-ins ahead, and its texts once it has come.
+    // asked for a few plug-ins ahead, and its texts once it has come, to
+    // their end (they often cross into the next line of the cache).
     constexpr size_t rowsAhead = 16, textsAhead = 8;
     for (size_t k = 0; k < order.size(); ++k)
     {
         if (k + rowsAhead < order.size())
             __builtin_prefetch (&rows[order[k + rowsAhead]]);
         if (k + textsAhead < order.size())
-            __builtin_prefetch (texts + rows[order[k + textsAhead]].at);
+        {
+            const auto& ahead = rows[order[k + textsAhead]];
+            __builtin_prefetch (texts + ahead.at);
+            __builtin_prefetch (texts + ahead.at + ahead.vendorBytes + ahead.nameBytes + ahead.keyBytes + 2);
+        }
         const auto& r = rows[order[k]];
         const auto v = vendor (r), n = name (r), kText = key (r);
         if (v != lastVendor)

@@ -26,7 +26,11 @@ public:
 
     /** Adds a plug-in: its texts' UTF-8 (copied), the bundle of an AU unit
         (a VST plug-in's path is its key), and what else it shows. */
-    void add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, const juce::String& path, bool blacklisted, std::optional<bool> loaded);
+    void add (PluginInfo::Format format, std::string_view vendor, std::string_view name, std::string_view key, juce::String path, bool blacklisted, std::optional<bool> loaded);
+
+    /** Marks the plug-in of that row (counted from the first added) as in
+        its format's filter. */
+    void exclude (size_t row) { rows[row].blacklisted = true; }
 
     size_t size() const noexcept { return rows.size(); }
 
