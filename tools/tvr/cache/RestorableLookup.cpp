@@ -63,8 +63,11 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
         // Room for members of 256 bytes (the tool writes the row's line, its
         // key twice, its names and the time of each, with the members'
         // names: some 200 bytes at the least), so that the list seldom moves
-        // as it grows, without room never used.
-        s.names.reserve ((size_t) std::max<juce::int64> (s.file.getSize(), 0) / 256 + 16);
+        // as it grows, without room never used; the table of their keys
+        // likewise.
+        const auto members = (size_t) std::max<juce::int64> (s.file.getSize(), 0) / 256 + 16;
+        s.names.reserve (members);
+        s.byKey.reserve (members);
         const auto take = [&s] (Member&& m)
         {
             if (const auto [at, added] = s.byKey.tryEmplace (m.key, m.row, m.hash); ! added)
