@@ -260,30 +260,24 @@ std::string_view trimmed (std::string_view utf8)
 
 size_t mostLinesOf (std::string_view text)
 {
-    // Eight bytes at a time: a word with no byte equal to either end is
-    // passed at once, as most words of a text of lines are. In one that has
-    // some, a byte equal to the one sought becomes zero, and each zero byte
-    // leaves its high bit in `zeros` (exactly: no borrow crosses a byte);
-    // the bits are summed by one multiplication into the top byte (no more
-    // than eight), as the processors the kit is built for have no
-    // instruction that counts bits, and std::popcount is a library call
-    // there.
-    constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full, highs = 0x8080808080808080ull;
-    const auto count = [] (std::uint64_t x)
-    {
-        const auto zeros = ~(((x & low) + low) | x | low);
-        return (size_t) (((zeros >> 7) * ones) >> 56);
-    };
+    // Sixteen bytes at a time, as a vector of the compilers the kit is built
+    // with (one or two instructions for each step on every processor it
+    // runs on): a lane equal to LF or CR compares as all ones, so that
+    // subtracting it counts one in the lane, summed out before a lane could
+    // pass 255.
+    using Bytes = unsigned char __attribute__ ((vector_size (16)));
     size_t ends = 1, i = 0;
-    for (; i + 8 <= text.size(); i += 8)
+    while (i + sizeof (Bytes) <= text.size())
     {
-        std::uint64_t word;
-        std::memcpy (&word, text.data() + i, sizeof word);
-        const auto lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
-        // Some byte is LF or CR when this is not zero (and perhaps when it
-        // is not: a byte above a zero one may be flagged too).
-        if ((((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs)
-            ends += count (lf) + count (cr);
+        Bytes counts {};
+        for (int n = 0; n < 255 && i + sizeof (Bytes) <= text.size(); ++n, i += sizeof (Bytes))
+        {
+            Bytes bytes;
+            std::memcpy (&bytes, text.data() + i, sizeof bytes);
+            counts -= (Bytes) ((bytes == '\n') | (bytes == '\r'));
+        }
+        for (size_t lane = 0; lane < sizeof (Bytes); ++lane)
+            ends += counts[lane];
     }
     for (; i < text.size(); ++i)
         ends += (text[i] == '\n' || text[i] == '\r') ? 1 : 0;

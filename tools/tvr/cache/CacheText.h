@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -100,24 +101,25 @@ private:
 
 namespace detail
 {
-    /** The first line end (LF or CR) at or after p, or end: eight bytes at
-        a time, a byte equal to either leaving its high bit in the word's
-        mask (the lowest of them exactly). */
+    /** The first line end (LF or CR) at or after p, or end: sixteen bytes
+        at a time, as a vector of the compilers the kit is built with, a
+        lane equal to either all ones, the lowest such lane the first. */
     inline const char* nextLineEnd (const char* p, const char* end) noexcept
     {
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (; end - p >= 8; p += 8)
-        {
-            std::uint64_t word;
-            std::memcpy (&word, p, sizeof word);
-            const auto lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
-            if (const auto ends = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs; ends != 0)
+        using Bytes = unsigned char __attribute__ ((vector_size (16)));
+        if constexpr (std::endian::native == std::endian::little)
+            for (; end - p >= (std::ptrdiff_t) sizeof (Bytes); p += sizeof (Bytes))
             {
-                if constexpr (std::endian::native == std::endian::little)
-                    return p + std::countr_zero (ends) / 8;
-                break;
+                Bytes bytes;
+                std::memcpy (&bytes, p, sizeof bytes);
+                const auto ends = (Bytes) ((bytes == '\n') | (bytes == '\r'));
+                std::uint64_t halves[2];
+                std::memcpy (halves, &ends, sizeof halves);
+                if (halves[0] != 0)
+                    return p + std::countr_zero (halves[0]) / 8;
+                if (halves[1] != 0)
+                    return p + 8 + std::countr_zero (halves[1]) / 8;
             }
-        }
         while (p < end && *p != '\n' && *p != '\r')
             ++p;
         return p;
