@@ -32,8 +32,13 @@ public:
     const juce::Identifier* find (std::string_view utf8)
     {
         // A name met a moment ago (an object's keys, met again in the next
-        // object of a store of thousands) is found without its hash.
-        auto& hint = recent[(utf8.size() * 31 + (utf8.empty() ? 0 : static_cast<unsigned char> (utf8[0]))) % recent.size()];
+        // object of a store of thousands) is found without its hash, by its
+        // length and its first and last bytes: they tell the keys of one
+        // object apart (the seven of a store's entry among them), where its
+        // length and first byte alone gave two of those one place.
+        const auto first = utf8.empty() ? 0u : static_cast<unsigned char> (utf8.front());
+        const auto last = utf8.empty() ? 0u : static_cast<unsigned char> (utf8.back());
+        auto& hint = recent[(utf8.size() + first + 2 * last) % recent.size()];
         if (hint.second != nullptr && hint.first == utf8)
             return hint.second;
         auto found = made.find (utf8);
