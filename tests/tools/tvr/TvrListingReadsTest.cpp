@@ -314,7 +314,7 @@ struct ReferenceListing
         return list;
     }
 
-    static juce::Array<PluginInfo> au (const tvr::PloguePathsSvc& paths)
+    static juce::Array<PluginInfo> au (const tvr::PloguePathsSvc& paths, const tvr::AuCacheSvc::BundleLookup& lookup = {})
     {
         using tvr::AuCacheSvc;
         const auto au = paths.getAuCaches();
@@ -327,6 +327,7 @@ struct ReferenceListing
         {
             PluginInfo p;
             p.key = r.key;
+            p.path = lookup ? lookup (r.key) : juce::String();
             p.name = r.name;
             p.vendor = r.vendor;
             p.format = PluginInfo::au;
@@ -339,6 +340,7 @@ struct ReferenceListing
                 continue;
             PluginInfo p;
             p.key = r.key;
+            p.path = lookup ? lookup (r.key) : juce::String();
             p.name = r.rest.isNotEmpty() ? r.rest : r.key;
             p.vendor = r.rest;
             if (const auto e = tvr::RestorableStore::resolveKnownLineToRestore (r.key, paths.getRestorableStoreFile(), paths.getBackupsDir(), "au_x64", paths.getLegacyBackupsDir()))
@@ -359,10 +361,10 @@ struct ReferenceListing
         return list;
     }
 
-    static juce::Array<PluginInfo> both (const tvr::PloguePathsSvc& paths)
+    static juce::Array<PluginInfo> both (const tvr::PloguePathsSvc& paths, const tvr::AuCacheSvc::BundleLookup& lookup = {})
     {
         auto list = vst (paths.getVstCaches());
-        list.addArray (au (paths));
+        list.addArray (au (paths, lookup));
         sortStably (list, [] (const PluginInfo& p) { return juce::String (p.format) + p.vendor + " " + p.name + " " + p.key; });
         return list;
     }
@@ -498,6 +500,32 @@ TEST (TvrListingReads, TheListingShowsWhatThePlansRowsRead)
         EXPECT_EQ (shown (tvr::AuCacheSvc::listAuPlugins (e.paths.getAuCaches(), e.paths.getRestorableStoreFile(), e.paths.getBackupsDir(), e.paths.getLegacyBackupsDir(), {}).plugins),
                    shown (ReferenceListing::au (e.paths)));
         EXPECT_EQ (shown (tvr::PloguePluginCatalogMgr::listEngineFolder (e.paths, {}).plugins), shown (ReferenceListing::both (e.paths)));
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+// The same, with a registry that knows the bundles of some units: each
+// unit, known or named by the filter alone, excluded by a filter line or
+// not, shows the bundle it answers for its key, and a VST plug-in its key
+// as its path.
+TEST (TvrListingReads, EachUnitShowsTheBundleItsKeyIsFoundIn)
+{
+    const tvr::AuCacheSvc::BundleLookup lookup = [] (const juce::String& key)
+    { return key.startsWithChar ('1') || key.containsChar ('A') ? "/Library/Audio/Plug-Ins/Components/" + key + ".component" : juce::String(); };
+    const juce::int64 seed = 20261226;
+    RandomCaches caches (seed);
+    tvrtest::EngineFolder e;
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE ("seed " + juce::String (seed) + ", folder " + juce::String (round));
+        caches.fill (e.paths);
+        const auto listed = tvr::PloguePluginCatalogMgr::listEngineFolder (e.paths, lookup).plugins;
+        EXPECT_EQ (shown (listed), shown (ReferenceListing::both (e.paths, lookup)));
+        EXPECT_EQ (shown (tvr::AuCacheSvc::listAuPlugins (e.paths.getAuCaches(), e.paths.getRestorableStoreFile(), e.paths.getBackupsDir(), e.paths.getLegacyBackupsDir(), lookup).plugins),
+                   shown (ReferenceListing::au (e.paths, lookup)));
+        for (const auto& p : listed)
+            EXPECT_TRUE (p.format != PluginInfo::vst || p.path == p.key) << p.key;
         if (testing::Test::HasFailure())
             break;
     }
