@@ -3,6 +3,8 @@
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/PloguePathsSvc.h"
 
+#include <algorithm>
+
 namespace tvr
 {
 namespace
@@ -131,9 +133,12 @@ std::vector<std::uint32_t> PluginRows::sorted (Order order)
     std::memset (extend (8), 0, 8);
     std::vector<std::uint32_t> indices;
     indices.reserve (rows.size());
+    const auto vstRows = (size_t) std::count_if (rows.begin(), rows.end(), [] (const Row& r) { return r.format == PluginInfo::vst; });
     for (const auto format : { PluginInfo::vst, PluginInfo::au })
     {
         std::vector<std::uint32_t> ofFormat, starts;
+        ofFormat.reserve (format == PluginInfo::vst ? vstRows : rows.size() - vstRows);
+        starts.reserve (ofFormat.capacity());
         for (std::uint32_t i = 0; i < rows.size(); ++i)
             if (rows[i].format == format)
             {
@@ -149,7 +154,9 @@ std::vector<std::uint32_t> PluginRows::sorted (Order order)
 
 void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<PluginInfo>& plugins) const
 {
-    plugins.ensureStorageAllocated (plugins.size() + (int) order.size());
+    // Each plug-in filled in where it is listed, not made aside and moved.
+    const auto first = plugins.size();
+    plugins.resize (first + (int) order.size());
     // One string for each vendor: a sorted list meets each vendor's
     // plug-ins together, so the last one's is nearly always the one.
     cacheText::SharedTexts vendors;
@@ -176,7 +183,7 @@ void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<Plug
             lastVendor = v;
             shared = vendors.of (v);
         }
-        PluginInfo p;
+        auto& p = plugins.getReference (first + (int) k);
         p.key = cacheText::textOfWellFormed (kText);
         p.path = r.format == PluginInfo::vst ? p.key : r.path;
         // A unit named by its line alone shows one text as both.
@@ -186,7 +193,6 @@ void PluginRows::take (const std::vector<std::uint32_t>& order, juce::Array<Plug
         p.blacklisted = r.blacklisted;
         if (r.loaded >= 0)
             p.loaded = r.loaded == 1;
-        plugins.add (std::move (p));
     }
 }
 } // namespace tvr
