@@ -264,7 +264,8 @@ size_t mostLinesOf (std::string_view text)
     // with (one or two instructions for each step on every processor it
     // runs on): a lane equal to LF or CR compares as all ones, so that
     // subtracting it counts one in the lane, summed out before a lane could
-    // pass 255.
+    // pass 255; no bits are counted, as std::popcount is a library call on
+    // the processors the kit is built for.
     using Bytes = unsigned char __attribute__ ((vector_size (16)));
     size_t ends = 1, i = 0;
     while (i + sizeof (Bytes) <= text.size())
