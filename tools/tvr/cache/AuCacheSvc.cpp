@@ -179,7 +179,7 @@ juce::StringArray AuCacheSvc::listAuRows (const AuCachePaths& paths, const juce:
     };
     std::vector<Found> found;
     cacheText::KeyTable<size_t> byKey;
-    const auto knownLines = cacheText::mostLinesOf (knownText), filterLines = cacheText::mostLinesOf (filterText);
+    const auto knownLines = reads.mostLines (paths.known), filterLines = reads.mostLines (paths.filter);
     byKey.reserve (knownLines + filterLines);
     found.reserve (knownLines);
     Fields f;

@@ -394,7 +394,7 @@ juce::String renderForFile (const juce::File& file, const juce::String& text, co
     return inForm (text, formOf (readFile (file), otherwise));
 }
 
-const CacheReads::Read& CacheReads::entry (const juce::File& file)
+CacheReads::Read& CacheReads::entry (const juce::File& file)
 {
     const auto path = file.getFullPathName();
     if (const auto found = byPath.find (path); found != byPath.end())
@@ -411,6 +411,14 @@ const CacheReads::Read& CacheReads::entry (const juce::File& file)
 std::string_view CacheReads::bytes (const juce::File& file)
 {
     return entry (file).text.utf8();
+}
+
+size_t CacheReads::mostLines (const juce::File& file)
+{
+    auto& read = entry (file);
+    if (! read.lines)
+        read.lines = mostLinesOf (read.text.utf8());
+    return *read.lines;
 }
 
 void CacheReads::letGo (const juce::File& file)

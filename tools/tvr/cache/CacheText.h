@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -211,6 +212,10 @@ public:
         the file is missing or refused. Valid while these reads live. */
     std::string_view bytes (const juce::File& file);
 
+    /** At most the lines of the file's text (mostLinesOf), counted once
+        however often they are asked for, and kept once its bytes are let go. */
+    size_t mostLines (const juce::File& file);
+
     /** Lets go of the file's bytes once nothing reads them any more (what
         was listed of them holds texts of its own); its outcome stays. */
     void letGo (const juce::File& file);
@@ -220,9 +225,10 @@ private:
     {
         lang::Outcome<bool> outcome = true;
         CacheFileText text;
+        std::optional<size_t> lines;
     };
 
-    const Read& entry (const juce::File& file);
+    Read& entry (const juce::File& file);
 
     std::map<juce::String, Read> byPath;
 };

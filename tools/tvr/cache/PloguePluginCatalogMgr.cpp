@@ -208,9 +208,11 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
         if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
             listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
-        // Room for both formats' texts, so that the AU units' do not move
-        // the VST plug-ins' (a unit's are its filter line's, or twice that).
-        rows.reserve (0, reads.bytes (vst.fileList).size() + reads.bytes (vst.known).size() + 2 * (reads.bytes (au.filter).size() + reads.bytes (au.known).size()));
+        // Room for both formats' rows (a plug-in a line at the most) and
+        // texts, so that the AU units' do not move the VST plug-ins' (a
+        // unit's are its filter line's, or twice that).
+        rows.reserve (reads.mostLines (vst.fileList) + reads.mostLines (vst.known) + reads.mostLines (au.filter) + reads.mostLines (au.known),
+                      reads.bytes (vst.fileList).size() + reads.bytes (vst.known).size() + 2 * (reads.bytes (au.filter).size() + reads.bytes (au.known).size()));
         VstCacheSvc::listRows (vst, reads, stop, rows);
         // The VST caches' bytes go before the AU caches, the store and the
         // backups are read: the listing never holds all of them at once.

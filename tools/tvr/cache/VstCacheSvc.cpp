@@ -239,7 +239,7 @@ void VstCacheSvc::listRows (const VstCachePaths& paths, cacheText::CacheReads& r
     // The table for the keys of the larger file, which the other's mostly
     // share (one that has more grows once or twice); the list for a plug-in
     // a line.
-    const auto fileListLines = cacheText::mostLinesOf (fileListText), knownLines = cacheText::mostLinesOf (knownText);
+    const auto fileListLines = reads.mostLines (paths.fileList), knownLines = reads.mostLines (paths.known);
     byKey.reserve (std::max (fileListLines, knownLines));
     found.reserve (fileListLines + knownLines);
     // Each line's key found and hashed as it comes, and its slot asked
