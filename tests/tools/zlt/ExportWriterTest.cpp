@@ -80,6 +80,46 @@ juce::var randomPayload (juce::Random& r)
     return object ({ { "barList", bars }, { "staffList", staves } });
 }
 
+// A payload whose staves give their notes and commands in time order, as a
+// score does: pots one after another (the first maybe before its bar), each
+// note ending no earlier than the one before, chords of one length, two
+// voices, commands at the notes' times. Its events meet at equal times
+// across the notes' starts, their ends and the commands, which the writer
+// merges in place of sorting them.
+juce::var inOrderPayload (juce::Random& r)
+{
+    juce::Array<juce::var> bars;
+    const int numBars = 1 + r.nextInt (6);
+    for (int b = 1; b <= numBars; ++b)
+        bars.add (object ({ { "barNumber", b }, { "meter", b % 3 == 0 ? "3/4" : "4/4" }, { "length", b % 3 == 0 ? 768 : 1024 } }));
+
+    juce::Array<juce::var> staves;
+    for (int s = 0, numStaves = 1 + r.nextInt (3); s < numStaves; ++s)
+    {
+        juce::Array<juce::var> staffBars;
+        for (int b = 1; b <= numBars; ++b)
+        {
+            juce::Array<juce::var> pots, commands;
+            const int numPots = r.nextInt ((b % 3 == 0 ? 768 : 1024) / 128 + 1);
+            for (int p = 0; p < numPots; ++p)
+            {
+                juce::Array<juce::var> noteList;
+                for (int n = 0, numNotes = 1 + r.nextInt (3); n < numNotes; ++n)
+                    noteList.add (object ({ { "pitch", 55 + r.nextInt (8) }, { "tied", r.nextInt (8) == 0 } }));
+                pots.add (object ({ { "position", p == 0 && b == 1 && r.nextBool() ? -128 : p * 128 },
+                                    { "duration", r.nextBool() ? 128 : 256 },
+                                    { "voice", 1 + r.nextInt (2) },
+                                    { "noteList", noteList } }));
+            }
+            for (int position = 0; position < 768; position += 128 * (1 + r.nextInt (3)))
+                commands.add (object ({ { "position", position }, { "text", r.nextBool() ? "~C7,64" : "~B0,100" } }));
+            staffBars.add (object ({ { "barNumber", b }, { "potList", pots }, { "commandList", commands } }));
+        }
+        staves.add (object ({ { "header", object ({ { "fullInstrumentName", "Staff" } }) }, { "staffBarList", staffBars } }));
+    }
+    return object ({ { "barList", bars }, { "staffList", staves } });
+}
+
 // The same file as JUCE writes it: the conductor as the writer wrote it, and
 // each staff's track made of juce::MidiMessages, its name first, its events
 // added in time order.
@@ -131,10 +171,12 @@ TEST (ExportWriter, WritesTheBytesJuceWritesOfTheSameTracks)
     {
         SCOPED_TRACE ("seed " + juce::String (seed));
         juce::Random r (seed);
-        const auto payload = randomPayload (r);
-        const auto written = zlt::writeMidiDataFromScoreData (payload);
-        ASSERT_TRUE (written.ok()) << written.errorText();
-        ASSERT_TRUE (written.get() == juceWrites (payload, written.get())) << juce::JSON::toString (payload, true);
+        for (const auto& payload : { randomPayload (r), inOrderPayload (r) })
+        {
+            const auto written = zlt::writeMidiDataFromScoreData (payload);
+            ASSERT_TRUE (written.ok()) << written.errorText();
+            ASSERT_TRUE (written.get() == juceWrites (payload, written.get())) << juce::JSON::toString (payload, true);
+        }
     }
 }
 

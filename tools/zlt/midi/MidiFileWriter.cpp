@@ -123,7 +123,49 @@ namespace
         bool first = true;
     };
 
-    bool byTime (const StaffEvent& a, const StaffEvent& b) { return a.time < b.time; }
+    constexpr auto byTime = [] (const StaffEvent& a, const StaffEvent& b) { return a.time < b.time; };
+
+    /** Calls fn (event) for each of a staff's events in time order, those of
+        equal times in the order given (as std::stable_sort orders them).
+        staffEventsOf gives each note's note-on and note-off in turn, then
+        the commands: three runs, each in time order as a score gives its
+        notes and commands, which are merged in one pass. Events whose runs
+        are not in time order are sorted. */
+    template <typename Fn>
+    void forEachInTimeOrder (std::vector<StaffEvent>& events, size_t numNotes, Fn&& fn)
+    {
+        struct Run
+        {
+            size_t at, step, end;
+        };
+        const auto noteEvents = 2 * numNotes;
+        Run runs[] = { { 0, 2, noteEvents }, { 1, 2, noteEvents }, { noteEvents, 1, events.size() } };
+
+        bool inOrder = std::is_sorted (events.begin() + static_cast<std::ptrdiff_t> (noteEvents), events.end(), byTime);
+        for (size_t i = 2; i < noteEvents && inOrder; ++i)
+            inOrder = events[i - 2].time <= events[i].time;
+
+        if (! inOrder)
+        {
+            std::stable_sort (events.begin(), events.end(), byTime);
+            std::for_each (events.begin(), events.end(), fn);
+            return;
+        }
+
+        // The earliest of the runs' next events; of equal times, the one given first.
+        for (;;)
+        {
+            Run* next = nullptr;
+            for (auto& run : runs)
+                if (run.at < run.end && (next == nullptr || events[run.at].time < events[next->at].time
+                                         || (events[run.at].time == events[next->at].time && run.at < next->at)))
+                    next = &run;
+            if (next == nullptr)
+                return;
+            fn (events[next->at]);
+            next->at += next->step;
+        }
+    }
 } // namespace
 
 lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& payload)
@@ -220,18 +262,26 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
 
     for (auto& [staff, read] : staffReads)
     {
-        // The name at time 0, and the staff's events sorted once around it:
-        // those before 0 ahead of it, the rest after it, as a track that
+        // The name at time 0, and the staff's events in time order around
+        // it: those before 0 ahead of it, the rest after it, as a track that
         // holds the name first takes events added in time order.
         auto events = staffEventsOf (read);
+        const auto numNotes = read.notes.size();
         read = {}; // its notes are in the events now
-        std::stable_sort (events.begin(), events.end(), byTime);
-        const auto atZero = std::partition_point (events.begin(), events.end(), [] (const StaffEvent& e) { return e.time < 0.0; });
 
         TrackChunk track (out);
-        std::for_each (events.begin(), atZero, [&track] (const StaffEvent& e) { track.add (e); });
-        track.add (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)).withTimeStamp (0.0));
-        std::for_each (atZero, events.end(), [&track] (const StaffEvent& e) { track.add (e); });
+        const auto name = juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber));
+        bool named = false;
+        forEachInTimeOrder (events, numNotes, [&] (const StaffEvent& e) {
+            if (! named && e.time >= 0.0)
+            {
+                track.add (name);
+                named = true;
+            }
+            track.add (e);
+        });
+        if (! named)
+            track.add (name);
         track.end();
         ++numTracks;
     }
