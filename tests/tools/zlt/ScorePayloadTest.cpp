@@ -202,6 +202,9 @@ TEST (ScorePayload, CommandsBecomeControllerAndPitchWheelEvents)
         { "~C7,300", 7, 127 },
         { "~C 10 , -5", 10, 0 },
         { "~C200,5", -2, 0 },
+        { "~C,64", 0, 64 },
+        { "~X,5C", 0, 5 }, // a "C" after the comma names controller 0
+        { "\xc3\xa9~C7,9", 7, 9 }, // read by characters, not bytes
         { "~B0,64", -1, 8256 },
         { "~B0,127", -1, 16383 },
         { "~B0,500", -1, 500 },

@@ -143,12 +143,16 @@ namespace
         if (comma < 0)
             return std::nullopt;
 
-        const auto value = text::readLenientInt (text.substring (comma + 1).trim());
+        // Each number read in place from the character after the letter or
+        // the comma: a leading integer skips the blanks before it and ends
+        // before the comma, so no copy of the text is made.
+        const auto from = [&text] (int index) { return juce::StringRef (text.getCharPointer() + index); };
+        const auto value = text::readLenientInt (from (comma + 1));
         const auto c = text.indexOfChar ('C');
 
         if (c >= 0)
         {
-            const auto number = c < comma ? text::readLenientInt (text.substring (c + 1, comma).trim()) : 0;
+            const auto number = c < comma ? text::readLenientInt (from (c + 1)) : 0;
 
             if (number < 0 || number > 127)
                 return std::nullopt;
