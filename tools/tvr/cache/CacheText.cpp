@@ -62,6 +62,23 @@ namespace
         };
         while (valid < size)
         {
+            // Thirty-two at a time, tested at once: none past ASCII (no high
+            // bit in either half), none zero.
+            if (valid + 32 <= size)
+            {
+                using Bytes = unsigned char __attribute__ ((vector_size (16)));
+                Bytes a, b;
+                std::memcpy (&a, bytes + valid, sizeof a);
+                std::memcpy (&b, bytes + valid + 16, sizeof b);
+                const auto stops = ((a | b) & 0x80) | (Bytes) ((a == 0) | (b == 0));
+                std::uint64_t words[2];
+                std::memcpy (words, &stops, sizeof words);
+                if ((words[0] | words[1]) == 0)
+                {
+                    valid += 32;
+                    continue;
+                }
+            }
             if (valid + 8 <= size && plainEight (valid))
             {
                 valid += 8;
