@@ -1,5 +1,6 @@
 #include "engine/text/OutsideText.h"
 
+#include "lang/ByteLanes.h"
 #include "platform/Clock.h"
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
@@ -478,23 +479,16 @@ private:
     const char* endOfPlainRun (juce::juce_wchar quote) const
     {
         const auto* p = current.getAddress();
-        // Sixteen bytes at a time, compared at once (a store's rows are runs
-        // of a few hundred): each stop a byte of all ones in its half.
-        using Bytes = unsigned char __attribute__ ((vector_size (16)));
+        // Sixteen bytes at a time, compared at once (lang::lanes; a store's
+        // rows are runs of a few hundred).
+        using lang::lanes::Bytes;
         const auto q = static_cast<unsigned char> (quote);
-        if constexpr (std::endian::native == std::endian::little)
-            for (; textEnd - p >= (std::ptrdiff_t) sizeof (Bytes); p += sizeof (Bytes))
-            {
-                Bytes bytes;
-                std::memcpy (&bytes, p, sizeof bytes);
-                const auto stops = (Bytes) ((bytes >= 0x80) | (bytes == 0) | (bytes == q) | (bytes == '\\'));
-                std::uint64_t halves[2];
-                std::memcpy (halves, &stops, sizeof halves);
-                if (halves[0] != 0)
-                    return p + std::countr_zero (halves[0]) / 8;
-                if (halves[1] != 0)
-                    return p + 8 + std::countr_zero (halves[1]) / 8;
-            }
+        for (; textEnd - p >= (std::ptrdiff_t) sizeof (Bytes); p += sizeof (Bytes))
+        {
+            const auto bytes = lang::lanes::load (p);
+            if (const auto at = lang::lanes::firstSet ((Bytes) ((bytes >= 0x80) | (bytes == 0) | (bytes == q) | (bytes == '\\'))); at < (int) sizeof (Bytes))
+                return p + at;
+        }
         // Eight bytes at a time while they lie before the text's end: a
         // byte of the word equal to the quote, a backslash or zero leaves
         // its high bit in `stops` (the lowest of them exactly), as does a

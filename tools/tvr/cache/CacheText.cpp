@@ -66,14 +66,9 @@ namespace
             // bit in either half), none zero.
             if (valid + 32 <= size)
             {
-                using Bytes = unsigned char __attribute__ ((vector_size (16)));
-                Bytes a, b;
-                std::memcpy (&a, bytes + valid, sizeof a);
-                std::memcpy (&b, bytes + valid + 16, sizeof b);
-                const auto stops = ((a | b) & 0x80) | (Bytes) ((a == 0) | (b == 0));
-                std::uint64_t words[2];
-                std::memcpy (words, &stops, sizeof words);
-                if ((words[0] | words[1]) == 0)
+                using lang::lanes::Bytes;
+                const auto a = lang::lanes::load (bytes + valid), b = lang::lanes::load (bytes + valid + 16);
+                if (lang::lanes::noneSet (((a | b) & 0x80) | (Bytes) ((a == 0) | (b == 0))))
                 {
                     valid += 32;
                     continue;
@@ -277,21 +272,19 @@ std::string_view trimmed (std::string_view utf8)
 
 size_t mostLinesOf (std::string_view text)
 {
-    // Sixteen bytes at a time, as a vector of the compilers the kit is built
-    // with (one or two instructions for each step on every processor it
-    // runs on): a lane equal to LF or CR compares as all ones, so that
-    // subtracting it counts one in the lane, summed out before a lane could
-    // pass 255; no bits are counted, as std::popcount is a library call on
-    // the processors the kit is built for.
-    using Bytes = unsigned char __attribute__ ((vector_size (16)));
+    // Sixteen bytes at a time (lang::lanes): a lane equal to LF or CR
+    // compares as all ones, so that subtracting it counts one in the lane,
+    // summed out before a lane could pass 255; no bits are counted, as
+    // std::popcount is a library call on the processors the kit is built
+    // for.
+    using lang::lanes::Bytes;
     size_t ends = 1, i = 0;
     while (i + sizeof (Bytes) <= text.size())
     {
         Bytes counts {};
         for (int n = 0; n < 255 && i + sizeof (Bytes) <= text.size(); ++n, i += sizeof (Bytes))
         {
-            Bytes bytes;
-            std::memcpy (&bytes, text.data() + i, sizeof bytes);
+            const auto bytes = lang::lanes::load (text.data() + i);
             counts -= (Bytes) ((bytes == '\n') | (bytes == '\r'));
         }
         for (size_t lane = 0; lane < sizeof (Bytes); ++lane)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/ByteLanes.h"
 #include "lang/Limit.h"
 #include "lang/Outcome.h"
 
@@ -103,24 +104,16 @@ private:
 namespace detail
 {
     /** The first line end (LF or CR) at or after p, or end: sixteen bytes
-        at a time, as a vector of the compilers the kit is built with, a
-        lane equal to either all ones, the lowest such lane the first. */
+        at a time (lang::lanes). */
     inline const char* nextLineEnd (const char* p, const char* end) noexcept
     {
-        using Bytes = unsigned char __attribute__ ((vector_size (16)));
-        if constexpr (std::endian::native == std::endian::little)
-            for (; end - p >= (std::ptrdiff_t) sizeof (Bytes); p += sizeof (Bytes))
-            {
-                Bytes bytes;
-                std::memcpy (&bytes, p, sizeof bytes);
-                const auto ends = (Bytes) ((bytes == '\n') | (bytes == '\r'));
-                std::uint64_t halves[2];
-                std::memcpy (halves, &ends, sizeof halves);
-                if (halves[0] != 0)
-                    return p + std::countr_zero (halves[0]) / 8;
-                if (halves[1] != 0)
-                    return p + 8 + std::countr_zero (halves[1]) / 8;
-            }
+        using lang::lanes::Bytes;
+        for (; end - p >= (std::ptrdiff_t) sizeof (Bytes); p += sizeof (Bytes))
+        {
+            const auto bytes = lang::lanes::load (p);
+            if (const auto at = lang::lanes::firstSet ((Bytes) ((bytes == '\n') | (bytes == '\r'))); at < (int) sizeof (Bytes))
+                return p + at;
+        }
         while (p < end && *p != '\n' && *p != '\r')
             ++p;
         return p;
