@@ -11,6 +11,18 @@ namespace qvtest
 {
 namespace
 {
+    // What a scan of one source finds, over every source of the product.
+    template <typename Scan>
+    std::vector<std::string> inProduct (const std::filesystem::path& root, Scan scan)
+    {
+        std::vector<std::string> found;
+        forEachSource (root, false, [&found, &scan] (const std::string& relative, const std::string& source)
+                       {
+                           for (auto& f : scan (relative, source))
+                               found.push_back (std::move (f)); });
+        return found;
+    }
+
     bool isIdentifierChar (char c) { return std::isalnum (static_cast<unsigned char> (c)) != 0 || c == '_'; }
 
     size_t skipSpace (const std::string& code, size_t i)
@@ -118,15 +130,7 @@ std::vector<std::string> flagAndErrorTextIn (const std::string& relative, const 
     return found;
 }
 
-std::vector<std::string> flagAndErrorTextInProduct (const std::filesystem::path& root)
-{
-    std::vector<std::string> found;
-    forEachSource (root, false, [&found] (const std::string& relative, const std::string& source)
-                   {
-                       for (auto& f : flagAndErrorTextIn (relative, source))
-                           found.push_back (std::move (f)); });
-    return found;
-}
+std::vector<std::string> flagAndErrorTextInProduct (const std::filesystem::path& root) { return inProduct (root, flagAndErrorTextIn); }
 namespace
 {
     size_t lineOf (const std::string& source, size_t at)
@@ -278,13 +282,5 @@ std::vector<std::string> resultShapesIn (const std::string& relative, const std:
     return found;
 }
 
-std::vector<std::string> resultShapesInProduct (const std::filesystem::path& root)
-{
-    std::vector<std::string> found;
-    forEachSource (root, false, [&found] (const std::string& relative, const std::string& source)
-                   {
-                       for (auto& f : resultShapesIn (relative, source))
-                           found.push_back (std::move (f)); });
-    return found;
-}
+std::vector<std::string> resultShapesInProduct (const std::filesystem::path& root) { return inProduct (root, resultShapesIn); }
 } // namespace qvtest

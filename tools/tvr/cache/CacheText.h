@@ -6,10 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
